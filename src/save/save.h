@@ -1,0 +1,46 @@
+// The five-character save code: coins, chapter-1 count, achievements,
+// purchases, chapter-2 count.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shell/state.h"
+
+namespace dd {
+
+std::string out(int coins, int ch1, int ch2, const int achievements[3], const int purchases[2]);
+char ac_change(const int achievements[3]);
+char shop_change(const int purchases[2]);
+// Writes the code to userdata.txt whole (temporary file, then rename);
+// a failure is silent.
+void output(const std::string& code);
+int in_coin(const std::string& code);
+// Decodes a flag character into `flags` (3 entries for achievements, 2 for
+// purchases); prints the error line and clears them when it is unknown.
+void char_change(char c, int* flags, int count, Handle h);
+
+// The code a new account starts with.
+std::string initial_code();
+
+// Pure decode, for tests and the fuzzer: what a code means and what is wrong
+// with it, without printing or touching the state.
+struct Decoded {
+    int coin = 0;
+    int ac[3] = {0, 0, 0};
+    int shop[2] = {0, 0};
+    bool ac_bad = false;
+    bool shop_bad = false;
+    int cs1 = 0;
+    int cs2 = 0;
+    // Position 1 or 4 is not in CN1: the login stops the run.
+    bool progress_bad = false;
+};
+Decoded decode_code(std::string_view code);
+
+// Decodes `code` into the game state as a login does: error lines for bad
+// flag characters, and for a bad progress character the error line and the
+// orderly stop (throws plat::Stop with status 1).
+void load_code(const std::string& code, Handle h);
+
+}  // namespace dd

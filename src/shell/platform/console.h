@@ -1,0 +1,82 @@
+// The console: the one interface the game talks to instead of the Windows
+// console API. Backends: posix (a real terminal), script (headless, virtual
+// time). The game never knows which one it runs on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// Virtual-key codes the game asks about: '0'..'9', 'A'..'Z' and Ctrl.
+inline constexpr int VK_CTRL = 17;
+
+// A stop unwinds the game to main, which restores the terminal and returns
+// `status`. `message` (UTF-8) is printed after the terminal is restored, for
+// stops whose reason is not already on screen.
+struct Stop {
+    int status;
+    std::string message;
+};
+
+// Typed input (or the script) has run out. main ends the run with status 0.
+struct InputEnded {};
+
+class Console {
+public:
+    virtual ~Console() = default;
+
+    // Writes game text: GBK bytes, as the game holds them. Output is buffered;
+    // it reaches the screen at every end of line and before every wait.
+    virtual void write(std::string_view gbk) = 0;
+
+    // Sets the attribute for all text written afterwards: bits 1 blue,
+    // 2 green, 4 red, 8 intensity; 16/32/64/128 the same for the background.
+    virtual void set_attr(int attr) = 0;
+
+    // Clears the whole screen and homes the cursor (system("cls")).
+    virtual void clear() = 0;
+
+    // Shows or hides the text cursor.
+    virtual void cursor(bool visible) = 0;
+
+    // Waits for one keystroke and prints nothing (system("pause>nul")).
+    // A keystroke typed while the game was busy was queued and is taken at
+    // once. Throws InputEnded when no keystroke can ever come.
+    virtual void wait_key() = 0;
+
+    // True when the key is held down at this moment (GetAsyncKeyState < 0).
+    // Never consumes a keystroke.
+    virtual bool held(int vk) = 0;
+
+    // Reads one line of typed input, without its line break, as GB18030
+    // bytes. With echo false nothing of it is shown. Returns false at the end
+    // of input.
+    virtual bool read_line(std::string& line, bool echo) = 0;
+
+    // Sleeps; keystrokes arriving meanwhile are queued and timestamped.
+    virtual void sleep_ms(long ms) = 0;
+
+    // Sleeps until the steady clock reads `deadline_ms`; returns at once when
+    // it has passed. Pacing loops use this so their error does not add up.
+    virtual void sleep_until(std::int64_t deadline_ms) = 0;
+
+    // Steady clock in milliseconds (arbitrary origin).
+    virtual std::int64_t steady_ms() = 0;
+
+    // Wall clock in seconds since the epoch (time()).
+    virtual std::int64_t wall_time() = 0;
+
+    // A modal message box with one OK button; returns when it is closed.
+    // Caption and text are GBK. The caller redraws its screen afterwards.
+    virtual void message_box(std::string_view caption_gbk, std::string_view text_gbk) = 0;
+
+    // Hands a web address to the platform's browser; never waits for it.
+    virtual void open_url(const std::string& address) = 0;
+
+    // Forces buffered output out (also done at every end of line and wait).
+    virtual void flush() {}
+};
+
+}  // namespace plat

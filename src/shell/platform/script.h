@@ -1,0 +1,92 @@
+// Script mode: a headless console on a virtual clock, driven by a script and
+// writing a transcript. Same script, same transcript.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/platform/console.h"
+#include "shell/platform/gbk.h"
+
+namespace plat {
+
+// Keys of one keystroke: Ctrl, digits and letters.
+struct KeySet {
+    bool ctrl = false;
+    std::string chars;  // upper-case letters and digits, sorted: digits first
+    bool has(int vk) const;
+    std::string text() const;  // "Ctrl+1+D", or "none"
+};
+
+struct ScriptItem {
+    enum Kind { Key, Type, End } kind = End;
+    int line = 0;
+    KeySet keys;
+    std::optional<long> at_ms;  // "at +MS": pressed MS after the previous key
+    long hold_ms = 100;
+    std::string text;  // for Type, UTF-8
+};
+
+struct ScriptError {
+    int line;
+    std::string why;
+};
+
+// Parses a whole script. On the first bad line returns false with `err` set.
+bool parse_script(std::string_view text, std::vector<ScriptItem>& items, ScriptError& err);
+
+inline constexpr std::int64_t SCRIPT_EPOCH = 1767225600;  // 2026-01-01 00:00 UTC
+
+class ScriptConsole : public Console {
+public:
+    ScriptConsole(std::vector<ScriptItem> items, std::ostream& transcript);
+
+    void write(std::string_view gbk) override;
+    void set_attr(int attr) override;
+    void clear() override;
+    void cursor(bool visible) override;
+    void wait_key() override;
+    bool held(int vk) override;
+    bool read_line(std::string& line, bool echo) override;
+    void sleep_ms(long ms) override;
+    void sleep_until(std::int64_t deadline_ms) override;
+    std::int64_t steady_ms() override { return now_; }
+    std::int64_t wall_time() override { return SCRIPT_EPOCH + now_ / 1000; }
+    void message_box(std::string_view caption_gbk, std::string_view text_gbk) override;
+    void open_url(const std::string& address) override;
+
+    // Writes the closing lines: any pending sleep, "[[end of script]]" when
+    // the script was used up, and "[[exit N]]".
+    void finish(int status);
+    // Writes "[[script error LINE: WHY]]".
+    void script_error(int line, const std::string& why);
+
+private:
+    struct Press {
+        KeySet keys;
+        std::int64_t at;
+        long hold;
+    };
+    void marker(const std::string& m);
+    void flush_sleep();
+    void advance(std::int64_t to);
+    void release_due();
+
+    std::vector<ScriptItem> items_;
+    size_t next_ = 0;
+    std::ostream& out_;
+    GbkDecoder dec_;
+    std::int64_t now_ = 0;
+    std::int64_t slept_ = 0;
+    std::int64_t last_press_ = 0;
+    std::deque<Press> queued_;   // pressed, not yet taken by a key wait
+    std::vector<Press> presses_; // every press, for held()
+    bool used_up_ = false;
+};
+
+}  // namespace plat

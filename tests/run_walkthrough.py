@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Plays one walkthrough script through `douding --script` in a fresh folder
+and checks the outcome it states in its header comments:
+
+  # account: NAME PASSWORD CODE   an account made beforehand (plain-text password)
+  # file: PATH CONTENT            a file made beforehand (CONTENT may be empty)
+  # expect: TEXT                  TEXT appears in the transcript, after the previous expect
+  # expect-not: TEXT              TEXT appears nowhere in the transcript
+  # expect-file: PATH CONTENT     the file holds exactly CONTENT (bytes of its UTF-8)
+  # expect-no-file: PATH          the file does not exist
+  # expect-exit: N                the exit status (default 0)
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def main():
+    binary, script, strings = sys.argv[1], os.path.abspath(sys.argv[2]), sys.argv[3]
+    checks = []
+    setup = []
+    exit_want = 0
+    with open(script, encoding="utf-8") as f:
+        for raw in f:
+            line = raw.rstrip("\n")
+            if not line.startswith("# "):
+                continue
+            key, _, rest = line[2:].partition(": ")
+            if key == "expect-exit":
+                exit_want = int(rest)
+            elif key in ("expect", "expect-not", "expect-file", "expect-no-file"):
+                checks.append((key, rest))
+            elif key in ("account", "file"):
+                setup.append((key, rest))
+
+    with tempfile.TemporaryDirectory(prefix="douding-walk-") as work:
+        shutil.copytree(strings, os.path.join(work, "strings"))
+        for key, rest in setup:
+            if key == "account":
+                name, password, code = rest.split(" ")
+                base = os.path.join(work, "user", name)
+                os.makedirs(os.path.join(base, "password"))
+                os.makedirs(os.path.join(base, "userdata"))
+                with open(os.path.join(base, "password", "password.bqz"), "w") as o:
+                    o.write(password)
+                with open(os.path.join(base, "userdata", "info.bqz"), "w") as o:
+                    o.write(code)
+            else:
+                path, _, content = rest.partition(" ")
+                full = os.path.join(work, path)
+                os.makedirs(os.path.dirname(full) or work, exist_ok=True)
+                with open(full, "w", encoding="utf-8") as o:
+                    o.write(content)
+
+        env = dict(os.environ, HOME=work)
+        env.pop("DOUDING_SITE", None)
+        proc = subprocess.run([binary, "--script", script], cwd=work, env=env,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        transcript = proc.stdout.decode("utf-8", errors="replace")
+        failures = []
+        if proc.returncode != exit_want:
+            failures.append(f"exit status {proc.returncode}, expected {exit_want}")
+        pos = 0
+        for key, rest in checks:
+            if key == "expect":
+                at = transcript.find(rest, pos)
+                if at < 0:
+                    failures.append(f"missing (after offset {pos}): {rest}")
+                else:
+                    pos = at + len(rest)
+            elif key == "expect-not":
+                if rest in transcript:
+                    failures.append(f"present but must not be: {rest}")
+            elif key == "expect-file":
+                path, _, content = rest.partition(" ")
+                full = os.path.join(work, path)
+                got = open(full, "rb").read().decode("utf-8", "replace") if os.path.exists(full) else None
+                if got != content:
+                    failures.append(f"file {path}: {got!r}, expected {content!r}")
+            elif key == "expect-no-file":
+                if os.path.exists(os.path.join(work, rest)):
+                    failures.append(f"file {rest} exists")
+        if failures:
+            sys.stdout.write(transcript[-6000:])
+            sys.stdout.write("\n" + proc.stderr.decode("utf-8", "replace"))
+            for f in failures:
+                print("FAIL:", f)
+            return 1
+        print(f"ok: {os.path.basename(script)}")
+        return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
