@@ -9,6 +9,7 @@ namespace test {
 
 struct GridScreen {
     std::vector<std::vector<std::string>> cells;  // [row][column]
+    std::vector<std::vector<int>> attrs;          // the colour each was drawn in
     int row = -1;                                 // the player, -1 when not drawn
     int col = -1;
 };
