@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/files.h"
+
 namespace dd {
 
 // Creates one directory, not its parents; any failure is ignored.
@@ -26,10 +28,6 @@ std::string data_file(std::string_view name_gbk);
 // The first whitespace-delimited word of a file. `opened` tells whether the
 // file could be read at all; a file without a word gives "".
 std::string first_word(const std::string& path, bool& opened);
-
-// Writes the bytes to a temporary file beside `path` and renames it over
-// `path`, so a reader sees the old file or the new one, never a part.
-bool write_whole(const std::string& path, std::string_view bytes);
 
 // Password records: pbkdf2_sha256$<iterations>$<salt>$<base64 hash>, the
 // hash taken over the password's UTF-8 form and the salt's text.

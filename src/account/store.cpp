@@ -1,12 +1,8 @@
 // Where accounts live, and how their files are read and written.
-#include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "account/account.h"
 #include "shell/platform/gbk.h"
@@ -45,25 +41,6 @@ std::string first_word(const std::string& path, bool& opened) {
     std::string word;
     if (opened) in >> word;
     return word;
-}
-
-bool write_whole(const std::string& path, std::string_view bytes) {
-    std::string tmp = path + ".tmp." + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return false;
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
 }
 
 namespace {
