@@ -36,7 +36,10 @@ def main():
                 setup.append((key, rest))
 
     with tempfile.TemporaryDirectory(prefix="douding-walk-") as work:
-        shutil.copytree(strings, os.path.join(work, "strings"))
+        # The notice files may not be in the tree yet; a walkthrough that needs
+        # them fails on its own expectations.
+        if os.path.isdir(strings):
+            shutil.copytree(strings, os.path.join(work, "strings"))
         for key, rest in setup:
             if key == "account":
                 name, password, code = rest.split(" ")
