@@ -213,6 +213,16 @@ TEST_F(Download, ACopyThatFailsIsNotReportedAsDone) {
     EXPECT_EQ(r.transcript.find("\n存档已下载至桌面"), std::string::npos);
     EXPECT_NE(r.transcript.find("[[c 12]]"), std::string::npos);
     EXPECT_EQ(slurp(desktop() / "abc"), "a file where the folder should be");
+
+    // Import into an account whose data folder became a file.
+    fs::remove(desktop() / "abc");
+    spit(desktop() / "abc" / "userdata" / "info.bqz", "W0000");
+    fs::remove_all(account("abc") / "userdata");
+    spit(account("abc") / "userdata", "in the way");
+    dd::reset_input();
+    r = run("abc", "pw", "2");
+    EXPECT_EQ(r.transcript.find("\n存档已导入至./user目录"), std::string::npos);
+    EXPECT_EQ(test::count(r.transcript, "[[c 12]]"), 1);
 }
 
 // The whole road: register, play, export, lose the account, register anew,
