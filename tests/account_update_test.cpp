@@ -187,6 +187,20 @@ TEST(Site, SettingIsABaseAddressOrTheDefault) {
     }
 }
 
+TEST_F(UpdateCheck, KeyGOpensTheDownloadPageOfTheSite) {
+    for (int consent : {0, 1}) {
+        SCOPED_TRACE(consent);
+        dd::ly = consent;
+        fs::remove(dir() / "data.txt");
+        publish("v1.2");
+        auto r = test::play("key G\n", [](dd::Handle h) { dd::main_menu_pass(h, h); });
+        EXPECT_EQ(test::count(r.transcript, "[[open http://127.0.0.1:" + std::to_string(port_) + "/bqz/down.html]]"), 1)
+            << r.transcript;
+        // Only a consenting player's pass checks for news.
+        EXPECT_EQ(fs::exists(dir() / "data.txt"), consent == 1);
+    }
+}
+
 TEST(Site, FetchIsBoundedInTime) {
     auto args = dd::fetch_args("http://h/bqz/new_data.txt");
     ASSERT_GE(args.size(), 3u);
