@@ -101,6 +101,7 @@ public:
     std::optional<Keystroke> take();
     const std::deque<Keystroke>& queue() const { return queue_; }
     void drop_queued() { queue_.clear(); }
+    void requeue(std::deque<Keystroke> q) { queue_ = std::move(q); }
     // True once after a Ctrl+C keystroke.
     bool take_interrupt();
 
