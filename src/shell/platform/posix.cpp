@@ -583,6 +583,7 @@ bool PosixConsole::read_line(std::string& line, bool echo) {
             if (r == keys::LineEdit::Interrupt) throw Stop{130, ""};
             if (r == keys::LineEdit::Eof) return false;
             if (r == keys::LineEdit::Done) {
+                col_ = 0;
                 line = cs_ == Charset::Gbk ? le.text() : utf8_to_gb18030(le.text());
                 return true;
             }
@@ -614,7 +615,7 @@ void PosixConsole::message_box(std::string_view caption_gbk, std::string_view te
     int left = std::max(1, (cols - inner - 2) / 2 + 1);
 
     const int body = 0xF0, cap_attr = 0x1F, mark_attr = 0xFC, button_attr = 0x1F;
-    int saved_attr = attr_, saved_shown = shown_, saved_cursor = cursor_;
+    int saved_attr = attr_, saved_shown = shown_, saved_cursor = cursor_, saved_col = col_;
     auto at = [&](int r) { buf_ += "\x1b[" + std::to_string(top + r) + ";" + std::to_string(left) + "H"; };
     auto pad = [&](int n) { write(std::string(static_cast<size_t>(std::max(0, n)), ' ')); };
 
@@ -679,9 +680,8 @@ void PosixConsole::message_box(std::string_view caption_gbk, std::string_view te
     buf_ += "\x1b" "8";
     shown_ = saved_shown;  // restoring the cursor restored its colours too
     attr_ = saved_attr;
-    if (saved_cursor != cursor_) {
-        if (saved_cursor >= 0) cursor(saved_cursor != 0);
-    }
+    col_ = saved_col;
+    cursor(saved_cursor != 0);  // never set: the terminal showed it
     flush();
 }
 
