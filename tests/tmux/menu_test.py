@@ -61,6 +61,7 @@ def main():
                        check=True, env=env)
         s = wait_for(lambda s: START_MENU in s or MAIN_MENU[0] in s, "the first menu")
         if START_MENU in s and MAIN_MENU[0] not in s:
+            print("start menu: logging in as tester")
             for line in ("1", "tester", "secret", "0"):
                 keys("-l", line)
                 keys("Enter")
