@@ -17,8 +17,11 @@ void get_new(Handle h);
 // The maker's web site: DOUDING_SITE or the built-in address.
 std::string site_base();
 
-// Main menu (src/shell).
+// Main menu (src/shell): one pass, and its drawing up to the key wait.
 void main_menu_pass(Handle h, Window w);
+void main_menu_draw(Handle h);
+// The whole run: the start menu, then the main menu for good.
+void run_game(Handle h);
 
 // Chapter 1 (src/chapter1).
 void ch_case1(Handle h);

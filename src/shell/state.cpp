@@ -4,11 +4,6 @@
 
 namespace dd {
 
-const std::string C_O_I_N = "QWERTYUIOPASDFGHJKLZXCVBNM";
-const std::string CN1 = "0abcdefg";
-const std::string ac_SET = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef";
-const std::string shop_SET = "0123456789";
-
 int coin;
 int ac[3];
 int cs[3];

@@ -72,10 +72,14 @@ private:
         std::int64_t at;
         long hold;
     };
+    void emit(std::string_view s);
     void marker(const std::string& m);
     void flush_sleep();
+    bool next_is_timed_key() const;
+    void press(const ScriptItem& it, std::int64_t at);
+    void press_due();
     void advance(std::int64_t to);
-    void release_due();
+    [[noreturn]] void fail(int line, const std::string& why);
 
     std::vector<ScriptItem> items_;
     size_t next_ = 0;
@@ -87,6 +91,7 @@ private:
     std::deque<Press> queued_;   // pressed, not yet taken by a key wait
     std::vector<Press> presses_; // every press, for held()
     bool used_up_ = false;
+    char last_ = 0;
 };
 
 }  // namespace plat

@@ -1,0 +1,53 @@
+#include "save/save.h"
+
+#include "shell/files.h"
+#include "shell/toolkit.h"
+
+namespace dd {
+
+void output(const std::string& code) { write_whole("userdata.txt", code); }
+
+namespace {
+
+void bad_data(Handle h) {
+    color(h, 12);
+    out_text(h, "读入数据错误,请检查你的输入");
+    endl(h);
+    wait(1);
+    colorclear(h);
+}
+
+// The orderly stop: the error line stays on screen, the run ends with 1.
+[[noreturn]] void bad_format(Handle h) {
+    color(h, 12);
+    out_text(h, "读入存档码格式错误,代码:0x01");
+    endl(h);
+    wait(1);
+    colorclear(h);
+    throw plat::Stop{1, ""};
+}
+
+}  // namespace
+
+void char_change(char c, int* flags, int count, Handle h) {
+    Decoded d = decode_code(std::string("00") + c + c);
+    if (d.ac_bad) {
+        bad_data(h);
+        for (int i = 0; i < count; ++i) flags[i] = 0;
+        return;
+    }
+    for (int i = 0; i < count; ++i) flags[i] = d.ac[i];
+}
+
+void load_code(const std::string& code, Handle h) {
+    Decoded d = decode_code(code);
+    coin = d.coin;
+    char_change(code.size() > 2 ? code[2] : '\0', ac, 3, h);
+    char_change(code.size() > 3 ? code[3] : '\0', shop, 2, h);
+    if (d.cs1 < 0) bad_format(h);
+    cs[1] = d.cs1;
+    if (d.cs2 < 0) bad_format(h);
+    cs[2] = d.cs2;
+}
+
+}  // namespace dd

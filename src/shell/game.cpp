@@ -1,0 +1,13 @@
+#include "shell/screens.h"
+#include "shell/toolkit.h"
+
+namespace dd {
+
+void run_game(Handle h) {
+    cs[0] = cs[1] = cs[2] = 0;
+    game_start(h);
+    cursor(h, false);
+    for (;;) main_menu_pass(h, h);
+}
+
+}  // namespace dd

@@ -1,0 +1,108 @@
+// The main menu: the hub every screen returns to.
+#include <cstdlib>
+
+#include "save/save.h"
+#include "shell/screens.h"
+#include "shell/toolkit.h"
+
+namespace dd {
+
+namespace {
+
+void line(Handle h, int attr, const char* text) {
+    color(h, attr);
+    out_text(h, text);
+    endl(h);
+}
+
+}  // namespace
+
+void main_menu_draw(Handle h) {
+    cls();
+    logo(h);
+    line(h, 8, "请选择想要游玩的章节:");
+    if (cs[1] > 6)
+        line(h, 10, "第一章节:矩阵探秘(已通关)");
+    else
+        line(h, 12, "第一章节:矩阵探秘(冒险中)");
+    if (cs[1] <= 6) {
+        color(h, 8);
+        out_text(h, "第二章节:暂未解锁(");
+        out_int(h, cs[1]);
+        out_text(h, "/7)");
+        endl(h);
+    } else if (cs[2] <= 0) {
+        line(h, 12, "第二章节:管道追踪(冒险中)");
+    } else {
+        line(h, 10, "第二章节:管道追踪(已通关)");
+    }
+    color(h, 8);
+    out_text(h, "第三章节:暂未解锁(");
+    out_int(h, static_cast<long long>(cs[1]) + cs[2]);
+    out_text(h, "/16)");
+    endl(h);
+    line(h, 7, "成就列表:按下数字9查看");
+    line(h, 6, "按字母S进入咕噜的良心商店!");
+    endl(h);
+    line(h, 9, "想要查看游戏动态?按Ctrl+Z查看公告或按G进入官网!");
+    line(h, 14, "冷知识:按下Ctrl+E即可进入控制台!");
+    line(h, 13, "按数字0对游戏进度进行存档\n温馨提示:存档码输错了怎么办?进入控制台进行调整!");
+    endl(h);
+    if (news == 0) {
+        color(h, 14);
+        out_text(h, "已是最新版本");
+    } else if (news == 1) {
+        line(h, 12, "发现更新版本(请前往官网更新!)");
+    }
+    endl(h);
+    colorclear(h);
+}
+
+void main_menu_pass(Handle h, Window w) {
+    std::srand(static_cast<unsigned>(h->wall_time()));
+    main_menu_draw(h);
+    pause();
+    // Independent tests: every held key acts, each asked when it is reached.
+    if (held('0')) {
+        std::string code = out(coin, cs[1], cs[2], ac, shop);
+        output(code);
+        color(h, 4);
+        out_text(h, "./file/userdata.txt修改已生效:");
+        out_text(h, code);
+        endl(h);
+        colorclear(h);
+        wait(1);
+    }
+    if (held('9')) {
+        cls();
+        atimet(h);
+    }
+    if (Ctrl_E()) {
+        cls();
+        ctrl(h, w);
+    }
+    if (exit()) {
+        cls();
+        notice(h);
+    }
+    if (held('1')) {
+        cls();
+        ch_case1(h);
+    }
+    if (held('2')) {
+        cls();
+        ch_case2(h);
+    }
+    if (held('C')) {
+        cls();
+        cmd(h);
+    }
+    if (held('G')) h->open_url(site_base() + "/bqz/down.html");
+    if (held('S')) {
+        cls();
+        shop_list(h);
+    }
+    if (ly == 1) get_new(h);
+}
+
+}  // namespace dd

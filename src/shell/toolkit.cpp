@@ -1,0 +1,170 @@
+#include "shell/toolkit.h"
+
+#include <climits>
+#include <random>
+
+namespace dd {
+
+void color(Handle h, int attr) { h->set_attr(attr); }
+void colorclear(Handle h) { h->set_attr(7); }
+void pause() { console().wait_key(); }
+void wait(double seconds) { console().sleep_ms(static_cast<long>(1000 * seconds)); }
+void cls() { console().clear(); }
+void cursor(Handle h, bool visible) { h->cursor(visible); }
+void out_text(Handle h, std::string_view text) { h->write(text); }
+void out_int(Handle h, long long n) { h->write(std::to_string(n)); }
+
+void logo(Handle h) {
+    static const struct {
+        int attr;
+        const char* text;
+    } parts[] = {{14, "新"}, {7, "·"}, {4, "豆"}, {6, "丁"}, {2, "闯"}, {1, "关"}, {5, "记"}};
+    for (const auto& p : parts) {
+        color(h, p.attr);
+        out_text(h, p.text);
+    }
+    endl(h);
+    colorclear(h);
+}
+
+bool held(int vk) { return console().held(vk); }
+
+namespace {
+bool chord(int letter) { return held(plat::VK_CTRL) && held(letter); }
+}  // namespace
+
+bool Ctrl_E() { return chord('E'); }
+bool exit() { return chord('Z'); }
+bool GUN_W() { return chord('W'); }
+bool GUN_A() { return chord('A'); }
+bool GUN_S() { return chord('S'); }
+bool GUN_D() { return chord('D'); }
+
+void get_coin(Handle h, int amount) {
+    endl(h);
+    color(h, 6);
+    out_text(h, "恭喜获得:[金币]x");
+    out_int(h, amount);
+    endl(h);
+    coin += amount;
+}
+
+int rnd(std::int64_t low, std::int64_t high) {
+    std::uniform_int_distribution<std::int64_t> dist(low, high);
+    return static_cast<int>(dist(rng));
+}
+
+void print(std::string text, Handle h) {
+    plat::Console& con = console();
+    color(h, 13);
+    // Pace against a deadline so the per-byte error never adds up.
+    std::int64_t deadline = con.steady_ms();
+    for (char b : text) {
+        if (b == ' ') {
+            endl(h);
+        } else if (b == '*') {
+            deadline += 2000;
+            con.sleep_until(deadline);
+        } else {
+            h->write(std::string_view(&b, 1));
+        }
+        deadline += 30;
+        con.sleep_until(deadline);
+        if (exit()) {
+            endl(h);
+            colorclear(h);
+            return;
+        }
+    }
+    colorclear(h);
+    endl(h);
+}
+
+// Typed input: the rest of the current line, as std::cin keeps it.
+namespace {
+std::string pending;
+bool failed = false;
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Skips white space, reading further lines as needed; false at end of input.
+void skip_space(bool echo) {
+    while (true) {
+        size_t i = 0;
+        while (i < pending.size() && is_space(pending[i])) ++i;
+        pending.erase(0, i);
+        if (!pending.empty()) return;
+        std::string line;
+        if (!console().read_line(line, echo)) throw plat::InputEnded{};
+        pending = line + "\n";
+    }
+}
+}  // namespace
+
+std::string read_word(bool echo) {
+    if (failed) return {};
+    skip_space(echo);
+    size_t i = 0;
+    while (i < pending.size() && !is_space(pending[i])) ++i;
+    std::string w = pending.substr(0, i);
+    pending.erase(0, i);
+    return w;
+}
+
+bool read_int(int& n) {
+    n = 0;
+    if (failed) return false;
+    skip_space(true);
+    size_t i = 0;
+    bool neg = false;
+    if (pending[i] == '+' || pending[i] == '-') {
+        neg = pending[i] == '-';
+        ++i;
+    }
+    size_t digits = i;
+    long long v = 0;
+    bool overflow = false;
+    while (i < pending.size() && pending[i] >= '0' && pending[i] <= '9') {
+        if (!overflow) {
+            v = v * 10 + (pending[i] - '0');
+            if (v > static_cast<long long>(INT_MAX) + 1) overflow = true;
+        }
+        ++i;
+    }
+    if (i == digits) {
+        // As std::cin: the sign is taken, the offending character stays.
+        pending.erase(0, digits);
+        failed = true;
+        return false;
+    }
+    pending.erase(0, i);
+    if (neg) v = -v;
+    if (overflow || v > INT_MAX || v < INT_MIN) {
+        failed = true;
+        return false;
+    }
+    n = static_cast<int>(v);
+    return true;
+}
+
+int read_menu_number() {
+    int n = 0;
+    if (!read_int(n)) {
+        n = 0;
+        cinclear();
+    }
+    return n;
+}
+
+void cinclear() {
+    failed = false;
+    auto eol = pending.find('\n');
+    pending.erase(0, eol == std::string::npos ? pending.size() : eol + 1);
+}
+
+void reset_input() {
+    pending.clear();
+    failed = false;
+}
+
+}  // namespace dd
