@@ -26,7 +26,7 @@ using dd::NoticePiece;
 using Pieces = std::vector<NoticePiece>;
 
 NoticePiece c(int a) { return NoticePiece::colour(a); }
-NoticePiece t(std::string s) { return NoticePiece::bytes(std::move(s)); }
+NoticePiece tx(std::string s) { return NoticePiece::bytes(std::move(s)); }
 NoticePiece logo() { return NoticePiece::title(); }
 std::string sp(int n) { return std::string(n, ' '); }
 
@@ -46,25 +46,25 @@ TEST_P(RenderNotice, LaysOutHeadAndBody) {
 
 // 丏 (81 44), 丒 (81 45) and 丩 (81 4C) end in the bytes of D, E and L.
 INSTANTIATE_TEST_SUITE_P(, RenderNotice, ::testing::Values(
-    RenderCase{"empty", "", {c(9), t("\n"), c(7)}},
-    RenderCase{"short_file_is_all_head", "abc\n", {c(9), t("abc\n\n"), c(7)}},
-    RenderCase{"head_shows_markup_bytes_as_they_are", "a L D E\n", {c(9), t("a L D E\n\n"), c(7)}},
-    RenderCase{"exactly_the_head", kHead, {c(9), t(kHead + "\n"), c(7)}},
-    RenderCase{"plain_body", kHead + "xyz\n", {c(9), t(kHead + "\n"), c(7), t("xyz\n")}},
-    RenderCase{"space_breaks_the_line", kHead + "a b", {c(9), t(kHead + "\n"), c(7), t("a\nb")}},
-    RenderCase{"L_draws_the_title_line", kHead + "aLb", {c(9), t(kHead + "\n"), c(7), t("a"), logo(), t("b")}},
-    RenderCase{"two_title_lines", kHead + "LL", {c(9), t(kHead + "\n"), c(7), logo(), logo()}},
-    RenderCase{"D_indents_54", kHead + "Dx", {c(9), t(kHead + "\n"), c(7), t(sp(54) + "x")}},
-    RenderCase{"E_indents_49", kHead + "Ex", {c(9), t(kHead + "\n"), c(7), t(sp(49) + "x")}},
-    RenderCase{"lower_case_is_no_markup", kHead + "lde", {c(9), t(kHead + "\n"), c(7), t("lde")}},
-    RenderCase{"all_markup_together", kHead + "L\nD E\n", {c(9), t(kHead + "\n"), c(7), logo(), t("\n" + sp(54) + "\n" + sp(49) + "\n")}},
+    RenderCase{"empty", "", {c(9), tx("\n"), c(7)}},
+    RenderCase{"short_file_is_all_head", "abc\n", {c(9), tx("abc\n\n"), c(7)}},
+    RenderCase{"head_shows_markup_bytes_as_they_are", "a L D E\n", {c(9), tx("a L D E\n\n"), c(7)}},
+    RenderCase{"exactly_the_head", kHead, {c(9), tx(kHead + "\n"), c(7)}},
+    RenderCase{"plain_body", kHead + "xyz\n", {c(9), tx(kHead + "\n"), c(7), tx("xyz\n")}},
+    RenderCase{"space_breaks_the_line", kHead + "a b", {c(9), tx(kHead + "\n"), c(7), tx("a\nb")}},
+    RenderCase{"L_draws_the_title_line", kHead + "aLb", {c(9), tx(kHead + "\n"), c(7), tx("a"), logo(), tx("b")}},
+    RenderCase{"two_title_lines", kHead + "LL", {c(9), tx(kHead + "\n"), c(7), logo(), logo()}},
+    RenderCase{"D_indents_54", kHead + "Dx", {c(9), tx(kHead + "\n"), c(7), tx(sp(54) + "x")}},
+    RenderCase{"E_indents_49", kHead + "Ex", {c(9), tx(kHead + "\n"), c(7), tx(sp(49) + "x")}},
+    RenderCase{"lower_case_is_no_markup", kHead + "lde", {c(9), tx(kHead + "\n"), c(7), tx("lde")}},
+    RenderCase{"all_markup_together", kHead + "L\nD E\n", {c(9), tx(kHead + "\n"), c(7), logo(), tx("\n" + sp(54) + "\n" + sp(49) + "\n")}},
     RenderCase{"head_cut_inside_a_character",
                std::string(16, 'a') + "\xD6\xD0x",  // 中 straddles bytes 16 and 17
-               {c(9), t(std::string(16, 'a') + "\xD6\n"), c(7), t("\xD0x")}},
-    RenderCase{"second_byte_D_is_cut", kHead + "\x81\x44" "a", {c(9), t(kHead + "\n"), c(7), t("\x81" + sp(54) + "a")}},
-    RenderCase{"second_byte_E_is_cut", kHead + "\x81\x45", {c(9), t(kHead + "\n"), c(7), t("\x81" + sp(49))}},
-    RenderCase{"second_byte_L_is_cut", kHead + "\x81\x4C" "a", {c(9), t(kHead + "\n"), c(7), t("\x81"), logo(), t("a")}},
-    RenderCase{"other_characters_pass_whole", kHead + "\xD6\xD0\xCE\xC4", {c(9), t(kHead + "\n"), c(7), t("\xD6\xD0\xCE\xC4")}}),
+               {c(9), tx(std::string(16, 'a') + "\xD6\n"), c(7), tx("\xD0x")}},
+    RenderCase{"second_byte_D_is_cut", kHead + "\x81\x44" "a", {c(9), tx(kHead + "\n"), c(7), tx("\x81" + sp(54) + "a")}},
+    RenderCase{"second_byte_E_is_cut", kHead + "\x81\x45", {c(9), tx(kHead + "\n"), c(7), tx("\x81" + sp(49))}},
+    RenderCase{"second_byte_L_is_cut", kHead + "\x81\x4C" "a", {c(9), tx(kHead + "\n"), c(7), tx("\x81"), logo(), tx("a")}},
+    RenderCase{"other_characters_pass_whole", kHead + "\xD6\xD0\xCE\xC4", {c(9), tx(kHead + "\n"), c(7), tx("\xD6\xD0\xCE\xC4")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Reading the files.
@@ -137,16 +137,14 @@ TEST_F(NoticeScreen, ShortFileShowsItsHeadThenTheKeyLine) {
     test::spit("strings/notice1.bqz", "abc");
     auto r = test::play("key Q\n", [](dd::Handle h) { dd::notice(h); });
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.transcript.substr(0, r.transcript.find("[[exit")),
-              "[[cls]][[c 9]]abc\n\n[[c 7]]\n" + kKeys + "\n[[pause Q]]");
+    EXPECT_EQ(r.transcript, "[[cls]][[c 9]]abc\n\n[[c 7]]\n" + kKeys + "\n[[pause Q]]\n[[exit 0]]\n");
 }
 
 TEST_F(NoticeScreen, MissingFileShowsAnEmptyPage) {
     auto r = test::play("key D\nkey Q\n", [](dd::Handle h) { dd::notice(h); });
     EXPECT_EQ(r.status, 0);
     const std::string empty = "[[c 9]]\n[[c 7]]\n" + kKeys + "\n";
-    EXPECT_EQ(r.transcript.substr(0, r.transcript.find("[[exit")),
-              "[[cls]]" + empty + "[[pause D]][[cls]]" + empty + "[[pause Q]]");
+    EXPECT_EQ(r.transcript, "[[cls]]" + empty + "[[pause D]][[cls]]" + empty + "[[pause Q]]\n[[exit 0]]\n");
 }
 
 TEST_F(NoticeScreen, BodyMarkupReachesTheScreen) {
