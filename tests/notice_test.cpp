@@ -270,6 +270,12 @@ TEST_P(ShippedNotices, ShowWithTheirTitleLine) {
     EXPECT_EQ(page.find("\xEF\xBF\xBD"), std::string::npos) << page;  // U+FFFD: a cut character
 }
 
+// The GBK files are made from UTF-8 drafts by tools/make_notices.py.
+TEST_P(ShippedNotices, AreBuiltFromTheirDrafts) {
+    const auto draft = std::filesystem::path(DOUDING_SOURCE_DIR) / "tools" / "notices" / ("notice" + std::to_string(GetParam()) + ".txt");
+    EXPECT_EQ(test::gbk(test::slurp(draft)), shipped(GetParam())) << "run tools/make_notices.py";
+}
+
 INSTANTIATE_TEST_SUITE_P(, ShippedNotices, ::testing::Values(1, 2));
 
 }  // namespace
