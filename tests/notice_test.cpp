@@ -1,8 +1,9 @@
-#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screens/notice_render.h"
@@ -125,8 +126,9 @@ std::vector<std::string> screens(const std::string& transcript) {
 std::vector<std::string> pages_shown(const std::string& transcript) {
     std::vector<std::string> heads;
     for (const std::string& s : screens(transcript)) {
+        const std::string blue = "[[c 9]]";
         const auto end = s.find('\n');
-        heads.push_back(s.substr(7, end - 7));  // after "[[c 9]]"
+        heads.push_back(s.rfind(blue, 0) == 0 ? s.substr(blue.size(), end - blue.size()) : "(no blue head) " + s);
     }
     return heads;
 }
