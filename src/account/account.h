@@ -1,0 +1,73 @@
+// Local accounts: the name rule, where an account lives, the password
+// record, and files written whole. Shared by the start menu and the export
+// and import screen.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shell/files.h"
+
+namespace dd {
+
+// Creates one directory, not its parents; any failure is ignored.
+void createDir(const std::string& path);
+// True only when the path names an existing directory.
+bool isDirExist(const std::string& path);
+
+// A user name must be one path component: no '/', '\\' or ':' character,
+// not "." or "..", no NUL, and valid GB18030 (the typed form).
+bool name_ok(std::string_view name_gbk);
+// The name as the file system spells it: UTF-8 on POSIX.
+std::string fs_name(std::string_view name_gbk);
+// "./user/" + the name's file-system form.
+std::string account_dir(std::string_view name_gbk);
+std::string password_file(std::string_view name_gbk);
+std::string data_file(std::string_view name_gbk);
+
+// The first whitespace-delimited word of a file. `opened` tells whether the
+// file could be read at all; a file without a word gives "".
+std::string first_word(const std::string& path, bool& opened);
+
+// Password records: pbkdf2_sha256$<iterations>$<salt>$<base64 hash>, the
+// hash taken over the password's UTF-8 form and the salt's text.
+inline constexpr std::string_view RECORD_PREFIX = "pbkdf2_sha256$";
+inline constexpr int DEFAULT_ITERATIONS = 600000;
+inline constexpr int MIN_ITERATIONS = 1000;
+// Verification refuses records that would hold the game for minutes.
+inline constexpr long MAX_ITERATIONS = 50000000;
+
+// The cost of new records: DOUDING_PBKDF2_ITERATIONS when it is a number from
+// MIN_ITERATIONS to MAX_ITERATIONS, otherwise DEFAULT_ITERATIONS.
+int new_record_iterations();
+// A new record for the typed password with a fresh salt from the operating
+// system; "" when no random bytes could be had.
+std::string make_record(std::string_view password_gbk, int iterations);
+// The password check: a stored record is verified with its own salt and
+// count; any other stored word is a plain-text password compared byte for
+// byte in constant time. An empty stored word matches nothing.
+bool password_check(std::string_view typed_gbk, std::string_view stored);
+
+// Wipes a secret from memory once it is no longer needed.
+void forget(std::string& secret);
+
+// A typed password or a stored record, wiped however the screen is left.
+struct Secret {
+    std::string text;
+    Secret() = default;
+    Secret(const Secret&) = delete;
+    Secret& operator=(const Secret&) = delete;
+    ~Secret() { forget(text); }
+};
+
+// Copies the entries of `from`, and those of each directory directly inside
+// it, to `to`; deeper levels are left out and nothing at `to` is deleted.
+// False when some file could not be copied.
+bool copy_two_levels(const std::string& from, const std::string& to);
+
+// The desktop folder: XDG_DESKTOP_DIR, then XDG_DESKTOP_DIR of
+// user-dirs.dirs, then $HOME/Desktop; the first that is an existing
+// directory. "" when there is none.
+std::string desktop_dir();
+
+}  // namespace dd

@@ -1,0 +1,177 @@
+// The start menu, the login and the registration.
+#include <filesystem>
+
+#include "account/account.h"
+#include "save/save.h"
+#include "shell/screens.h"
+#include "shell/toolkit.h"
+
+namespace dd {
+
+namespace {
+
+bool fail(Handle h, std::string_view line) {
+    color(h, 12);
+    out_text(h, line);
+    endl(h);
+    colorclear(h);
+    pause();
+    return false;
+}
+
+// One login attempt; true when it succeeded.
+bool try_login(Handle h) {
+    cls();
+    logo(h);
+    color(h, 8);
+    out_text(h, "===== 用户登录 =====\n");
+    color(h, 1);
+    out_text(h, "请输入用户名: ");
+    colorclear(h);
+    std::string name = read_word(true);
+    color(h, 1);
+    out_text(h, "请输入账号对应的密码: ");
+    colorclear(h);
+    Secret pw;
+    pw.text = read_word(false);
+    color(h, 1);
+    out_text(h, "是否同意游戏联网检查更新(0/1)：");
+    colorclear(h);
+    // Asked before any check, so a failed login sets it too.
+    ly = read_menu_number();
+
+    if (!name_ok(name) || !isDirExist(account_dir(name))) return fail(h, "\n登录失败：该用户目录不存在");
+    bool opened = false;
+    Secret stored;
+    stored.text = first_word(password_file(name), opened);
+    if (!opened) return fail(h, "\n登录失败：密码文件读取失败");
+    if (!password_check(pw.text, stored.text)) return fail(h, "\n登录失败：密码错误");
+
+    color(h, 10);
+    out_text(h, "\n玩家数据读取成功!按任意键开始游戏");
+    endl(h);
+    colorclear(h);
+
+    std::string code = initial_code();
+    std::string word = first_word(data_file(name), opened);
+    if (opened) {
+        if (!word.empty()) code = word;
+    } else {
+        color(h, 12);
+        out_text(h, "\n注：由于游戏在读取存档码时发现了错误，自动将您的存档码设置为");
+        out_text(h, code);
+        out_text(h, "\n");
+        pause();
+    }
+    wait(1);
+    load_code(code, h);
+    if (ly == 1) get_new(h);
+    pause();
+    return true;
+}
+
+void back_to_start(Handle h) {
+    color(h, 8);
+    out_text(h, "按任意键返回开始界面...");
+    pause();
+    colorclear(h);
+}
+
+}  // namespace
+
+void game_start(Handle h) {
+    // A loop, not mutual calls: any number of attempts keeps the stack flat.
+    for (;;) {
+        cursor(h, true);
+        cls();
+        logo(h);
+        color(h, 10);
+        out_text(h, title[rnd(0, 6)]);
+        endl(h);
+        color(h, 3);
+        out_text(h, "出品:豆丁工作室");
+        endl(h);
+        color(h, 8);
+        out_text(h, "请输入你要进行的操作");
+        endl(h);
+        colorclear(h);
+        out_text(h, "1.登录账号");
+        endl(h);
+        out_text(h, "2.注册账号");
+        endl(h);
+        out_text(h, "3.下载存档&导入存档\n");
+        endl(h);
+        color(h, 14);
+        out_text(h, "注:以上操作均在本机电脑上完成");
+        endl(h);
+        color(h, 13);
+        out_text(h, "小贴士:如果想在另一台电脑上玩,只需要下载自己的存档并上传即可!");
+        endl(h);
+        colorclear(h);
+        int choice = read_menu_number();
+        if (choice == 1) {
+            if (try_login(h)) return;
+        } else if (choice == 2) {
+            logup_192(h);
+        } else {
+            download(h);
+        }
+    }
+}
+
+void login_192(Handle h) {
+    if (!try_login(h)) game_start(h);
+}
+
+void logup_192(Handle h) {
+    cls();
+    color(h, 8);
+    out_text(h, "===== 用户注册 =====\n");
+    color(h, 1);
+    out_text(h, "请输入用户名: ");
+    colorclear(h);
+    std::string name = read_word(true);
+    color(h, 1);
+    out_text(h, "请设置登录密码: ");
+    colorclear(h);
+    Secret pw;
+    pw.text = read_word(false);
+
+    if (!name_ok(name)) return back_to_start(h);
+    std::string dir = account_dir(name);
+    if (isDirExist(dir)) {
+        color(h, 12);
+        out_text(h, "\n错误：该用户名已被注册，无法重复创建！\n");
+        return back_to_start(h);
+    }
+
+    createDir("./user");
+    createDir(dir);
+    bool made = isDirExist(dir);
+    createDir(dir + "/password");
+    createDir(dir + "/userdata");
+    Secret record;
+    record.text = make_record(pw.text, new_record_iterations());
+    bool ok = !record.text.empty() && write_whole(password_file(name), record.text);
+    ok = write_whole(data_file(name), initial_code()) && ok;
+
+    if (!ok) {
+        // Half an account would refuse every login and block the name for
+        // good; take back what this registration made.
+        if (made) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+        color(h, 12);
+        out_text(h, "\n注册失败：无法保存用户数据\n");
+        return back_to_start(h);
+    }
+    color(h, 10);
+    out_text(h, "\n注册成功！已保存用户数据\n");
+    color(h, 8);
+    out_text(h, "按任意键返回主界面...");
+    pause();
+    colorclear(h);
+}
+
+}  // namespace dd

@@ -1,0 +1,279 @@
+// Start menu, login and registration, played through the start menu.
+#include <gtest/gtest.h>
+
+#include "account/account.h"
+#include "account_fixture.h"
+#include "save/save.h"
+#include "shell/screens.h"
+#include "shell/state.h"
+#include "shell/toolkit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::AccountTest;
+using test::count;
+
+using test::Run;
+
+Run start(const std::string& script) {
+    return test::play(script, [](dd::Handle h) { dd::game_start(h); });
+}
+
+class StartMenu : public AccountTest {};
+
+TEST_F(StartMenu, RegisterThenLoginGivesTheInitialState) {
+    // Progress from before the login must not survive it.
+    dd::coin = 70;
+    dd::cs[1] = 3;
+    dd::cs[2] = 1;
+    dd::ac[0] = dd::ac[2] = 1;
+    dd::shop[1] = 1;
+    auto r = start(
+        "type 2\ntype 张三\ntype 口令abc\nkey none\n"
+        "type 1\ntype 张三\ntype 口令abc\ntype 0\nkey none\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.transcript.find("\n注册成功！已保存用户数据\n"), std::string::npos);
+    EXPECT_NE(r.transcript.find("\n玩家数据读取成功!按任意键开始游戏"), std::string::npos);
+    // game_start returned after the login: the script was not used up.
+    EXPECT_EQ(r.transcript.find("[[end of script]]"), std::string::npos);
+    EXPECT_EQ(dd::coin, 0);
+    EXPECT_EQ(dd::cs[1], 0);
+    EXPECT_EQ(dd::cs[2], 0);
+    EXPECT_EQ(dd::ac[0] + dd::ac[1] + dd::ac[2], 0);
+    EXPECT_EQ(dd::shop[0] + dd::shop[1], 0);
+    EXPECT_EQ(dd::ly, 0);
+    // The directory carries the name in UTF-8; the data file the initial code.
+    EXPECT_TRUE(fs::is_directory(account("张三")));
+    EXPECT_EQ(test::slurp(account("张三") / "userdata" / "info.bqz"), dd::initial_code());
+    std::string record = test::slurp(account("张三") / "password" / "password.bqz");
+    EXPECT_EQ(record.rfind("pbkdf2_sha256$1000$", 0), 0u) << record;
+    EXPECT_EQ(record.find(' '), std::string::npos);
+    EXPECT_EQ(record.find('\n'), std::string::npos);
+    EXPECT_EQ(record.find("abc"), std::string::npos);
+    EXPECT_EQ(record.find(test::gbk("口令")), std::string::npos);
+    // The password never reaches the screen.
+    EXPECT_EQ(r.transcript.find("口令"), std::string::npos);
+    // No temporary file is left beside the written files.
+    for (auto& e : fs::recursive_directory_iterator(dir() / "user"))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(StartMenu, ShowsTheMenuInItsColours) {
+    auto r = start("");
+    std::string s = test::last_screen(r.transcript);
+    const char* want[] = {"[[c 8]]请输入你要进行的操作\n", "[[c 7]]1.登录账号\n2.注册账号\n3.下载存档&导入存档\n\n",
+                          "[[c 14]]注:以上操作均在本机电脑上完成\n", "[[c 13]]小贴士:如果想在另一台电脑上玩,只需要下载自己的存档并上传即可!\n[[c 7]]"};
+    std::size_t at = 0;
+    for (const char* w : want) {
+        auto p = s.find(w, at);
+        ASSERT_NE(p, std::string::npos) << w << "\n" << s;
+        at = p;
+    }
+    EXPECT_EQ(r.transcript.rfind("[[cursor on]][[cls]]", 0), 0u);
+}
+
+TEST_F(StartMenu, EveryOtherChoiceOpensExportAndImport) {
+    // The rest of a line after a non-number is dropped: the screen reads its
+    // name from the next line.
+    for (const char* line : {"3", "0", "7", "-1", "abc", "x 张三 pw"}) {
+        SCOPED_TRACE(line);
+        dd::reset_input();
+        auto r = start(std::string("type ") + line + "\ntype nobody pw\nkey none\n");
+        EXPECT_EQ(count(r.transcript, "===== 下载存档&导入存档 =====\n"), 1);
+        EXPECT_NE(r.transcript.find("[[typed nobody pw]]"), std::string::npos);
+        EXPECT_NE(r.transcript.find("\n操作失败：该用户不存在"), std::string::npos);
+        // Then the start menu again.
+        EXPECT_EQ(count(r.transcript, "请输入你要进行的操作"), 2);
+    }
+}
+
+TEST_F(StartMenu, ManyFailedAttemptsInARowThenSuccess) {
+    make_account("tester", "secret", "Q0000");
+    std::string script;
+    for (int i = 0; i < 300; ++i) script += "type 1\ntype tester\ntype wrong\ntype 0\nkey none\n";
+    script += "type 1\ntype tester\ntype secret\ntype 0\nkey none\n";
+    auto r = start(script);
+    EXPECT_EQ(count(r.transcript, "\n登录失败：密码错误"), 300);
+    EXPECT_EQ(count(r.transcript, "\n玩家数据读取成功!按任意键开始游戏"), 1);
+    EXPECT_EQ(r.transcript.find("[[end of script]]"), std::string::npos);
+}
+
+class Login : public AccountTest {
+protected:
+    test::Run login(const std::string& name, const std::string& pw, const std::string& consent = "0",
+              const std::string& more = "key none\n") {
+        return test::play("type " + name + "\ntype " + pw + "\ntype " + consent + "\n" + more,
+                          [](dd::Handle h) { dd::login_192(h); });
+    }
+};
+
+TEST_F(Login, PlainTextPasswordFileAcceptsExactlyItsWord) {
+    make_account("tester", "secret", "W0000");
+    struct Case {
+        const char* typed;
+        bool ok;
+    } cases[] = {{"secret", true}, {"Secret", false}, {"secre", false}, {"secret1", false}, {"secret\\0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dd::reset_state(0);
+        dd::reset_input();
+        auto r = login("tester", c.typed);
+        EXPECT_EQ(r.transcript.find("\n玩家数据读取成功!按任意键开始游戏") != std::string::npos, c.ok);
+        EXPECT_EQ(r.transcript.find("\n登录失败：密码错误") != std::string::npos, !c.ok);
+        EXPECT_EQ(dd::coin, c.ok ? 10 : 0);
+    }
+}
+
+TEST_F(Login, RecordAcceptsItsPasswordAndRefusesItsOwnText) {
+    std::string record = dd::make_record(test::gbk("张三的密码"), 1000);
+    make_account("tester", record, "Q0000");
+    EXPECT_NE(login("tester", "张三的密码").transcript.find("\n玩家数据读取成功!按任意键开始游戏"), std::string::npos);
+    dd::reset_input();
+    EXPECT_NE(login("tester", record).transcript.find("\n登录失败：密码错误"), std::string::npos);
+}
+
+TEST_F(Login, FailuresShowTheirLineAndGoBackToTheStartMenu) {
+    make_account("tester", "secret", "Q0000");
+    fs::create_directories(account("nopass"));
+    make_account("empty", "", "Q0000");
+    // A valid account reachable only through a path of two components.
+    make_account("a/b", "pw", "Q0000");
+    struct Case {
+        const char* name;
+        const char* pw;
+        const char* line;
+    } cases[] = {
+        {"nobody", "x", "\n登录失败：该用户目录不存在"}, {".", "x", "\n登录失败：该用户目录不存在"},       {"..", "x", "\n登录失败：该用户目录不存在"},
+        {"a/b", "pw", "\n登录失败：该用户目录不存在"},   {"a\\b", "pw", "\n登录失败：该用户目录不存在"},    {"a:b", "pw", "\n登录失败：该用户目录不存在"},
+        {"nopass", "x", "\n登录失败：密码文件读取失败"}, {"tester", "wrong", "\n登录失败：密码错误"}, {"empty", "x", "\n登录失败：密码错误"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dd::reset_input();
+        auto r = login(c.name, c.pw, "0", "key none\n");
+        EXPECT_NE(r.transcript.find(std::string("[[c 12]]") + c.line + "\n[[c 7]][[pause none]]"), std::string::npos)
+            << r.transcript;
+        // The start menu follows, waiting for a choice.
+        EXPECT_NE(test::last_screen(r.transcript).find("请输入你要进行的操作"), std::string::npos);
+        EXPECT_EQ(count(r.transcript, "[[c 12]]"), 1);
+    }
+}
+
+TEST_F(Login, ConsentIsStoredEvenWhenTheLoginFails) {
+    for (const char* answer : {"1", "0", "2", "x"}) {
+        SCOPED_TRACE(answer);
+        dd::reset_state(0);
+        dd::reset_input();
+        dd::ly = 7;
+        login("nobody", "pw", answer);
+        EXPECT_EQ(dd::ly, std::string(answer) == "1" ? 1 : std::string(answer) == "2" ? 2 : 0);
+        // Nothing was checked online.
+        EXPECT_FALSE(fs::exists(dir() / "data.txt"));
+    }
+}
+
+TEST_F(Login, MissingDataFileFallsBackAfterTwoKeyPresses) {
+    make_account("tester", "secret", "E0000");
+    fs::remove(account("tester") / "userdata" / "info.bqz");
+    dd::coin = 90;
+    auto r = login("tester", "secret", "0", "key none\nkey none\n");
+    std::string note = std::string("[[c 12]]\n注：由于游戏在读取存档码时发现了错误，自动将您的存档码设置为") + dd::initial_code() + "\n";
+    auto at = r.transcript.find(note);
+    ASSERT_NE(at, std::string::npos) << r.transcript;
+    EXPECT_EQ(count(r.transcript.substr(at), "[[pause"), 2);
+    EXPECT_EQ(r.transcript.find("[[end of script]]"), std::string::npos);
+    EXPECT_EQ(dd::coin, 0);
+
+    // With one key only, the run waits for the second.
+    dd::reset_input();
+    r = login("tester", "secret", "0", "key none\n");
+    EXPECT_NE(r.transcript.find("[[end of script]]"), std::string::npos);
+}
+
+TEST_F(Login, EmptyDataFileUsesTheInitialCodeWithoutANote) {
+    make_account("tester", "secret", "");
+    dd::coin = 90;
+    auto r = login("tester", "secret");
+    EXPECT_EQ(r.transcript.find("\n注：由于游戏在读取存档码时发现了错误，自动将您的存档码设置为"), std::string::npos);
+    EXPECT_NE(r.transcript.find("\n玩家数据读取成功!按任意键开始游戏"), std::string::npos);
+    EXPECT_EQ(dd::coin, 0);
+}
+
+TEST_F(Login, DecodesTheSavedCodeAndKeepsSettings) {
+    make_account("tester", "secret", dd::C_O_I_N.substr(3, 1) + "c73a");
+    dd::difficulty = 3;
+    dd::news = 1;
+    login("tester", "secret");
+    EXPECT_EQ(dd::coin, 30);
+    EXPECT_EQ(dd::cs[1], 3);
+    EXPECT_EQ(dd::cs[2], 1);
+    EXPECT_EQ(dd::ac[0] + dd::ac[1] + dd::ac[2], 3);
+    EXPECT_EQ(dd::shop[0] + dd::shop[1], 2);
+    EXPECT_EQ(dd::difficulty, 3);
+    EXPECT_EQ(dd::news, 1);
+}
+
+TEST_F(Login, MalformedProgressStopsTheRun) {
+    make_account("tester", "secret", "Qh000");
+    auto r = login("tester", "secret");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(Login, FailureLeadsToTheStartMenuAndReturnsAfterALaterSuccess) {
+    make_account("tester", "secret", "W0000");
+    auto r = login("tester", "bad", "0", "key none\ntype 1\ntype tester\ntype secret\ntype 0\nkey none\n");
+    EXPECT_NE(r.transcript.find("\n登录失败：密码错误"), std::string::npos);
+    EXPECT_EQ(r.transcript.find("[[end of script]]"), std::string::npos);
+    EXPECT_EQ(dd::coin, 10);
+}
+
+class Register : public AccountTest {
+protected:
+    test::Run reg(const std::string& name, const std::string& pw, const std::string& more = "key none\n") {
+        return test::play("type " + name + "\ntype " + pw + "\n" + more, [](dd::Handle h) { dd::logup_192(h); });
+    }
+};
+
+TEST_F(Register, ExistingNameIsNotTouched) {
+    make_account("tester", "old", "W0000");
+    auto r = reg("tester", "new");
+    EXPECT_NE(r.transcript.find("[[c 12]]\n错误：该用户名已被注册，无法重复创建！\n[[c 8]]按任意键返回开始界面...[[pause none]][[c 7]]"), std::string::npos)
+        << r.transcript;
+    EXPECT_EQ(test::slurp(account("tester") / "password" / "password.bqz"), "old");
+    EXPECT_EQ(test::slurp(account("tester") / "userdata" / "info.bqz"), "W0000");
+}
+
+TEST_F(Register, RefusedNamesCreateNothing) {
+    for (const char* name : {".", "..", "a/b", "/", "../x", "a\\b", "\\", "a:b", "C:", "张/三"}) {
+        SCOPED_TRACE(name);
+        dd::reset_input();
+        auto r = reg(name, "pw");
+        EXPECT_NE(r.transcript.find("[[typed (hidden)]]\n[[c 8]]按任意键返回开始界面...[[pause none]][[c 7]]"), std::string::npos)
+            << r.transcript;
+        EXPECT_EQ(r.transcript.find("[[c 12]]"), std::string::npos);
+        EXPECT_FALSE(fs::exists(dir() / "user"));
+        EXPECT_FALSE(fs::exists(dir() / "b"));
+        EXPECT_FALSE(fs::exists(dir() / "x"));
+    }
+}
+
+TEST_F(Register, ChineseNamesAreAcceptedEvenWithABackslashTrailByte) {
+    // 乗 is 0x81 0x5C in GBK: its second byte looks like a backslash.
+    auto r = reg("乗", "pw");
+    EXPECT_NE(r.transcript.find("\n注册成功！已保存用户数据\n"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(account("乗") / "password" / "password.bqz"));
+    EXPECT_TRUE(dd::name_ok(test::gbk("张三")));
+    EXPECT_FALSE(dd::name_ok("\x81"));  // a cut character
+}
+
+TEST_F(Register, UnwritableAccountIsReportedAndLeavesNothingBehind) {
+    test::spit(dir() / "user", "not a folder");
+    auto r = reg("tester", "pw");
+    EXPECT_EQ(r.transcript.find("\n注册成功！已保存用户数据\n"), std::string::npos);
+    EXPECT_NE(r.transcript.find("[[c 12]]"), std::string::npos);
+    EXPECT_NE(r.transcript.find("[[c 8]]按任意键返回开始界面...[[pause none]][[c 7]]"), std::string::npos);
+    EXPECT_EQ(test::slurp(dir() / "user"), "not a folder");
+}
+
+}  // namespace
