@@ -20,6 +20,7 @@ if [ -f fuzz/keyparse_fuzz.cpp ]; then
 fi
 
 for f in "$out"/*_fuzz; do
+    [ -f "$f" ] || continue  # the corpus folders match the pattern too
     name=$(basename "$f")
     corpus="$out/corpus-$name"
     mkdir -p "$corpus"
