@@ -1,8 +1,5 @@
 // libFuzzer target for the notice layout: any bytes at all must give a page
-// whose pieces account for every byte of the text. Build and run:
-//   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Isrc \
-//     fuzz/notice_render_fuzz.cpp src/screens/notice_render.cpp -o notice_fuzz
-//   ./notice_fuzz -max_total_time=60
+// whose pieces account for every byte of the text. Built by fuzz/run.sh.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
