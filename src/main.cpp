@@ -31,7 +31,8 @@ void usage(std::FILE* to) {
         "  --help           show this help\n"
         "  --version        show the version\n"
         "\n"
-        "Settings (environment): DOUDING_SITE, DOUDING_HOLD_MS; see README.md.\n",
+        "Settings (environment): DOUDING_HOME, DOUDING_SITE, DOUDING_HOLD_MS,\n"
+        "DOUDING_PBKDF2_ITERATIONS, XDG_DESKTOP_DIR; see README.md.\n",
         to);
 }
 

@@ -1,0 +1,414 @@
+// The terminal console on a pseudo-terminal: the bytes it sends, what it
+// reads, and the terminal state it leaves behind.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#if defined(__APPLE__)
+#include <util.h>
+#else
+#include <pty.h>
+#endif
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "shell/platform/posix.h"
+#include "support/harness.h"
+
+namespace {
+
+class PosixConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        winsize ws{};
+        ws.ws_row = 24;
+        ws.ws_col = 80;
+        ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
+        termios t;
+        tcgetattr(slave_, &t);
+        t.c_lflag |= ICANON | ISIG | IEXTEN;
+        t.c_lflag &= ~static_cast<tcflag_t>(ECHO);  // answers typed before the start are not echoed
+        t.c_iflag |= IXON | ICRNL;
+        tcsetattr(slave_, TCSANOW, &t);
+        tcgetattr(slave_, &before_);
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    }
+    void TearDown() override {
+        con_.reset();
+        if (master_ >= 0) close(master_);
+        close(slave_);
+    }
+
+    plat::Console& start(long probe_ms = 0, long hold_ms = 100) {
+        plat::PosixOptions o;
+        o.in_fd = o.out_fd = slave_;
+        o.signals = false;
+        o.probe_ms = probe_ms;
+        o.hold_ms = hold_ms;
+        o.charset = plat::PosixOptions::Charset::Utf8;
+        con_ = plat::make_posix_console(o);
+        return *con_;
+    }
+
+    // Everything the console has sent so far.
+    std::string out() {
+        std::string s;
+        char b[4096];
+        for (;;) {
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 10) <= 0) break;
+            ssize_t n = read(master_, b, sizeof b);
+            if (n <= 0) break;
+            s.append(b, static_cast<size_t>(n));
+        }
+        return s;
+    }
+    // Types on the terminal's keyboard; returns once the bytes can be read.
+    void type(std::string_view bytes) {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        pollfd p{slave_, POLLIN, 0};
+        poll(&p, 1, 1000);
+    }
+
+    int master_ = -1, slave_ = -1;
+    termios before_{};
+    std::unique_ptr<plat::Console> con_;
+};
+
+// ONLCR on the terminal turns each "\n" into "\r\n".
+TEST_F(PosixConsoleTest, ColoursClearAndCursorBecomeMinimalEscapes) {
+    struct Case {
+        const char* name;
+        void (*draw)(plat::Console&);
+        std::string expect;
+    } cases[] = {
+        {"colour only when it changes what is shown",
+         [](plat::Console& c) {
+             c.write("ab\n");
+             c.set_attr(12);
+             c.write("x\n");
+             c.set_attr(12);
+             c.write("y");
+             c.set_attr(3);
+             c.set_attr(7);  // never shown: no escape
+             c.write("z");
+         },
+         "ab\r\n\x1b[0;91mx\r\ny\x1b[0mz"},
+        {"the sixteen colours and the ground",
+         [](plat::Console& c) {
+             for (int a : {1, 6, 8, 14, 0x1F, 0x70, 0xC0}) {
+                 c.set_attr(a);
+                 c.write("#");
+             }
+         },
+         "\x1b[0;34m#\x1b[0;33m#\x1b[0;90m#\x1b[0;93m#\x1b[0;97;44m#\x1b[0;30;47m#\x1b[0;30;101m#"},
+        {"clear overwrites in place and erases what is left",
+         [](plat::Console& c) {
+             c.write("old\n");
+             c.clear();
+             c.write("ab\ncd\n");
+         },
+         "old\r\n\x1b[Hab\x1b[K\r\ncd\x1b[K\r\n\x1b[J"},
+        {"erasing never paints a coloured ground",
+         [](plat::Console& c) {
+             c.clear();
+             c.set_attr(0x1F);
+             c.write("a\n");
+         },
+         "\x1b[H\x1b[0;97;44ma\x1b[0m\x1b[K\r\n\x1b[J"},
+        {"a line filling the width keeps its last character",
+         [](plat::Console& c) {
+             c.clear();
+             c.write(std::string(80, 'x') + "\n");
+         },
+         "\x1b[H" + std::string(80, 'x') + "\r\n\x1b[J"},
+        {"GBK becomes UTF-8",
+         [](plat::Console& c) { c.write(test::gbk("你好")); },
+         "你好"},
+        {"a character cut by a colour change swallows nothing",
+         [](plat::Console& c) {
+             std::string ni = test::gbk("你");
+             c.write(ni.substr(0, 1));
+             c.set_attr(12);
+             c.write(test::gbk("好"));
+         },
+         "\xef\xbf\xbd\x1b[0;91m好"},
+        {"a character cut by a line break swallows nothing",
+         [](plat::Console& c) {
+             c.write(test::gbk("你").substr(0, 1));
+             c.write("\nA");
+         },
+         "\xef\xbf\xbd\r\nA"},
+        {"a character written a byte at a time",
+         [](plat::Console& c) {
+             std::string s = test::gbk("豆");
+             c.write(s.substr(0, 1));
+             c.flush();
+             c.write(s.substr(1));
+         },
+         "豆"},
+        {"cursor",
+         [](plat::Console& c) {
+             c.cursor(false);
+             c.cursor(false);
+             c.cursor(true);
+         },
+         "\x1b[?25l\x1b[?25h"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        plat::Console& c = start();
+        out();
+        k.draw(c);
+        c.flush();
+        EXPECT_EQ(out(), k.expect);
+        con_.reset();
+        out();
+    }
+}
+
+TEST_F(PosixConsoleTest, OutputWaitsForAFlushPointAndGoesOutInOneWrite) {
+    plat::Console& c = start();
+    out();
+    c.clear();
+    c.write("menu\n");
+    EXPECT_EQ(out(), "");  // still being built
+    c.sleep_ms(1);
+    EXPECT_EQ(out(), "\x1b[Hmenu\x1b[K\r\n\x1b[J");
+}
+
+TEST_F(PosixConsoleTest, RawWhileRunningAndRestoredAfterCtrlC) {
+    plat::Console& c = start();
+    termios now;
+    tcgetattr(slave_, &now);
+    EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(now.c_iflag & IXON, 0u);
+
+    c.cursor(false);
+    c.set_attr(12);
+    c.write("x");
+    type("\x03");
+    try {
+        c.wait_key();
+        FAIL() << "Ctrl+C did not stop";
+    } catch (const plat::Stop& s) {
+        EXPECT_EQ(s.status, 130);
+    }
+    plat::posix_restore();
+    tcgetattr(slave_, &now);
+    EXPECT_EQ(now.c_lflag, before_.c_lflag);
+    EXPECT_EQ(now.c_iflag, before_.c_iflag);
+    std::string o = out();
+    EXPECT_NE(o.find("x\x1b[?25h\x1b[0m"), std::string::npos) << o;
+    plat::posix_restore();  // idempotent
+    EXPECT_EQ(out(), "");
+}
+
+TEST_F(PosixConsoleTest, KeystrokesTypedDuringASleepAreQueued) {
+    plat::Console& c = start(0, 50);
+    type("a");
+    c.sleep_ms(3);
+    type("b");
+    c.sleep_ms(2);
+    EXPECT_TRUE(c.held('A'));
+    EXPECT_TRUE(c.held('B'));
+    EXPECT_FALSE(c.held('C'));
+    alarm(5);  // a key wait that blocks here is the fault
+    c.wait_key();
+    c.wait_key();
+    alarm(0);
+    EXPECT_EQ(out(), "");  // a key wait prints nothing
+}
+
+TEST_F(PosixConsoleTest, KittyTerminalIsDetectedAndGivenBack) {
+    type("\x1b[?0u\x1b[?2026;2$y\x1b[?62;c");
+    plat::Console& c = start(2000);
+    EXPECT_EQ(out(), "\x1b[?u\x1b[?2026$p\x1b[c\x1b[>11u\x1b[?1004h");
+
+    c.clear();
+    c.write("hi\n");
+    c.flush();
+    EXPECT_EQ(out(), "\x1b[?2026h\x1b[Hhi\x1b[K\r\n\x1b[J\x1b[?2026l");
+
+    type("\x1b[57442u\x1b[119;5u");
+    EXPECT_TRUE(c.held('W'));
+    EXPECT_TRUE(c.held(plat::VK_CTRL));
+    type("\x1b[119;5:3u\x1b[57442;5:3u");
+    EXPECT_FALSE(c.held('W'));
+    EXPECT_FALSE(c.held(plat::VK_CTRL));
+    c.wait_key();  // the W press was queued
+
+    // A typed line gets the terminal's plain bytes.
+    type("ab\r");
+    std::string line;
+    ASSERT_TRUE(c.read_line(line, true));
+    EXPECT_EQ(line, "ab");
+    EXPECT_EQ(out(), "\x1b[<uab\r\n\x1b[>11u");
+
+    con_.reset();
+    EXPECT_EQ(out(), "\x1b[<u\x1b[?25h\x1b[?1004l\x1b[?2026l\x1b[0m");
+}
+
+TEST_F(PosixConsoleTest, LegacyOrSilentTerminalGetsNoProtocol) {
+    type("\x1b[?64;1;2;6;22c");
+    plat::Console& c = start(2000);
+    EXPECT_EQ(out(), "\x1b[?u\x1b[?2026$p\x1b[c");
+    c.clear();
+    c.flush();
+    EXPECT_EQ(out(), "\x1b[H\x1b[J");  // no synchronized output asked for
+    con_.reset();
+    EXPECT_EQ(out(), "\x1b[?25h\x1b[0m");
+
+    auto t0 = std::chrono::steady_clock::now();
+    start(30);  // nobody answers: the start does not hang
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_EQ(out(), "\x1b[?u\x1b[?2026$p\x1b[c");
+}
+
+TEST_F(PosixConsoleTest, TypedLines) {
+    struct Case {
+        const char* name;
+        std::string typed;
+        bool echo;
+        bool ok;
+        std::string line;  // UTF-8, compared as GB18030
+        std::string shown;
+    } cases[] = {
+        {"name", "张三\r", true, true, "张三", "张三\r\n"},
+        {"password", "secret\r", false, true, "secret", "\r\n"},
+        {"backspace over a wide character", "张\x7f李\r", true, true, "李", "张\b\b  \b\b李\r\n"},
+        {"Ctrl+D on an empty line", "\x04", true, false, "", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        plat::Console& c = start();
+        out();
+        type(k.typed);
+        std::string line;
+        EXPECT_EQ(c.read_line(line, k.echo), k.ok);
+        if (k.ok) {
+            EXPECT_EQ(line, test::gbk(k.line));
+        }
+        EXPECT_EQ(out(), k.shown);
+        con_.reset();
+        out();
+    }
+}
+
+TEST_F(PosixConsoleTest, LineReadDropsQueuedKeysAndStopsOnCtrlC) {
+    plat::Console& c = start();
+    type("x");
+    c.sleep_ms(2);  // queued as a keystroke
+    type("ok\r");
+    std::string line;
+    ASSERT_TRUE(c.read_line(line, true));
+    EXPECT_EQ(line, "ok");
+
+    type("ab\x03");
+    try {
+        c.read_line(line, true);
+        FAIL() << "Ctrl+C did not stop";
+    } catch (const plat::Stop& s) {
+        EXPECT_EQ(s.status, 130);
+    }
+}
+
+TEST_F(PosixConsoleTest, TerminalGoneEndsInput) {
+    plat::Console& c = start();
+    close(master_);
+    master_ = -1;
+    EXPECT_THROW(c.wait_key(), plat::InputEnded);
+    std::string line;
+    EXPECT_FALSE(c.read_line(line, true));
+}
+
+TEST_F(PosixConsoleTest, MessageBoxClosesOnEnterAndKeepsEarlierKeys) {
+    plat::Console& c = start();
+    type("z");
+    c.sleep_ms(2);  // typed before the box: stays for the page
+    out();
+    type("q\r");    // q is ignored, Enter closes
+    c.message_box(test::gbk("敬请期待"), test::gbk("该功能暂未实现,敬请期待!"));
+    std::string o = out();
+    for (const char* part : {"敬请期待", "(X)", "该功能暂未实现,敬请期待!", "[ 确定 ]"})
+        EXPECT_NE(o.find(part), std::string::npos) << part;
+    EXPECT_EQ(o.substr(0, 2), "\x1b" "7");
+    EXPECT_NE(o.find("\x1b" "8"), std::string::npos);
+    alarm(5);
+    c.wait_key();  // the z
+    alarm(0);
+
+    for (const char* closer : {" ", "\x1b\x1b[A", "\x1b[27u"}) {
+        SCOPED_TRACE(closer + (closer[0] == '\x1b'));
+        type(closer);
+        alarm(5);
+        c.message_box("t", "x");
+        alarm(0);
+    }
+}
+
+TEST_F(PosixConsoleTest, OpenUrlRunsTheBrowserDetachedWithOneArgument) {
+    auto dir = std::filesystem::temp_directory_path() / ("douding-url-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    auto script = dir / "browser";
+    auto seen = dir / "seen";
+    {
+        std::ofstream f(script);
+        f << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << seen.string() << "'; done\n";
+    }
+    chmod(script.c_str(), 0755);
+    setenv("BROWSER", script.c_str(), 1);
+    plat::Console& c = start();
+    c.open_url("--help");                       // not a web address: not opened
+    c.open_url("file:///etc/passwd");
+    c.open_url("https://example.com/a b;$(id)");
+    for (int i = 0; i < 400 && !std::filesystem::exists(seen); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    unsetenv("BROWSER");
+    EXPECT_EQ(test::slurp(seen), "https://example.com/a b;$(id)\n");
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // no child left to reap
+    EXPECT_EQ(out(), "");
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(PosixConsoleTest, SignalsGiveTheTerminalBack) {
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
+        SCOPED_TRACE(sig);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            plat::PosixOptions o;
+            o.in_fd = o.out_fd = slave_;
+            o.probe_ms = 0;
+            auto c = plat::make_posix_console(o);
+            c->cursor(false);
+            c->flush();
+            raise(sig);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), sig);
+        }
+        termios now;
+        tcgetattr(slave_, &now);
+        EXPECT_EQ(now.c_lflag, before_.c_lflag);
+        EXPECT_EQ(out(), "\x1b[?25l\x1b[?25h\x1b[0m");
+    }
+}
+
+}  // namespace
