@@ -1,0 +1,47 @@
+// The achievement list: each title green once unlocked, grey until then.
+#include "shell/screens.h"
+#include "shell/toolkit.h"
+
+namespace dd {
+namespace {
+
+struct Achievement {
+    const char* title;
+    const char* unlocked;
+    const char* locked;
+};
+
+constexpr Achievement kAchievements[3] = {
+    {"成就1:[数学天才!]",
+     "获得难度:简单\n获得条件:在第四关内使用电视收听笨笨的发言\n描述:谁教你这么计算的???",
+     "获得难度:简单\n获得条件:-\n描述:-\n该成就暂未解锁,快去冒险模式探险吧!"},
+    {"成就2:[极限拉扯I]",
+     "获得难度:中等\n获得条件:在第五关触发机制怪并在追逐中成功抵达终点\n描述:都说怪物很厉害,原来不过如此!",
+     "获得难度:中等\n获得条件:-\n描述:-\n该成就暂未解锁,快去冒险模式探险吧!"},
+    {"成就3:['钞'能力的力量!]",
+     "获得难度:中等\n获得条件:通关1-6在商店购买到[能量弹枪]后,回头打败1-5的怪物\n描述:怪物:难道这就是钞能力的火力吗...",
+     "获得难度:中等\n获得条件:-\n描述:-\n该成就暂未解锁,快去自行探索吧!"},
+};
+
+}  // namespace
+
+void atimet(Handle h) {
+    color(h, 9);
+    out_text(h, "成就列表(3)");
+    endl(h);
+    for (int i = 0; i < 3; ++i) {
+        const bool unlocked = ac[i] == 1;
+        color(h, unlocked ? 10 : 8);
+        out_text(h, kAchievements[i].title);
+        endl(h);
+        color(h, 7);
+        out_text(h, unlocked ? kAchievements[i].unlocked : kAchievements[i].locked);
+        endl(h);
+    }
+    endl(h);
+    out_text(h, "按任意键返回首页");
+    endl(h);
+    pause();
+}
+
+}  // namespace dd

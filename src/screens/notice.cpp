@@ -1,0 +1,51 @@
+// The notices: two pages of news read from files beside the program, so
+// they can change without a new build.
+#include <fstream>
+#include <string>
+
+#include "screens/notice_render.h"
+#include "shell/screens.h"
+#include "shell/toolkit.h"
+
+namespace dd {
+
+std::string notice_in(int page) {
+    std::ifstream in(page == 1 ? "./strings/notice1.bqz" : "./strings/notice2.bqz");
+    std::string text;
+    std::string line;
+    while (std::getline(in, line)) {
+        // Read as text: a file saved with CR LF line ends reads as on Windows.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+void notice(Handle h) {
+    // Both pages are read once: a file changed meanwhile shows at the next opening.
+    const std::string text[2] = {notice_in(1), notice_in(2)};
+    int page = 1;
+    for (;;) {
+        cls();
+        for (const NoticePiece& p : render_notice(text[page - 1])) {
+            switch (p.kind) {
+                case NoticePiece::Kind::attr: color(h, p.attr); break;
+                case NoticePiece::Kind::text: out_text(h, p.text); break;
+                case NoticePiece::Kind::logo: logo(h); break;
+            }
+        }
+        endl(h);
+        out_text(h, "<- A 上一页 | 下一页 D ->\n按任意键返回首页");
+        endl(h);
+        pause();
+        if (held('A'))
+            page = page == 1 ? 2 : page - 1;
+        else if (held('D'))
+            page = page == 2 ? 1 : page + 1;
+        else
+            return;
+    }
+}
+
+}  // namespace dd
