@@ -36,10 +36,7 @@ def main():
                 setup.append((key, rest))
 
     with tempfile.TemporaryDirectory(prefix="douding-walk-") as work:
-        # The notice files may not be in the tree yet; a walkthrough that needs
-        # them fails on its own expectations.
-        if os.path.isdir(strings):
-            shutil.copytree(strings, os.path.join(work, "strings"))
+        shutil.copytree(strings, os.path.join(work, "strings"))
         for key, rest in setup:
             if key == "account":
                 name, password, code = rest.split(" ")
