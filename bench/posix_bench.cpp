@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include "shell/platform/gbk.h"
+#include "shell/platform/forward.h"
 #include "shell/platform/posix.h"
 #include "shell/screens.h"
 #include "shell/state.h"
@@ -87,33 +88,17 @@ BENCHMARK(BM_MainMenuRedraw)->Unit(benchmark::kMicrosecond);
 
 // Passes everything to the terminal console and notes when each byte of
 // text was handed over.
-class Timed final : public plat::Console {
+class Timed final : public plat::ForwardConsole {
 public:
-    explicit Timed(plat::Console& c) : c_(c) {}
+    using ForwardConsole::ForwardConsole;
     std::vector<std::int64_t> at;  // steady ns per write
 
     void write(std::string_view gbk) override {
         timespec ts;
         clock_gettime(CLOCK_MONOTONIC, &ts);
         at.push_back(static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec);
-        c_.write(gbk);
+        inner_.write(gbk);
     }
-    void set_attr(int a) override { c_.set_attr(a); }
-    void clear() override { c_.clear(); }
-    void cursor(bool v) override { c_.cursor(v); }
-    void wait_key() override { c_.wait_key(); }
-    bool held(int vk) override { return c_.held(vk); }
-    bool read_line(std::string& l, bool e) override { return c_.read_line(l, e); }
-    void sleep_ms(long ms) override { c_.sleep_ms(ms); }
-    void sleep_until(std::int64_t d) override { c_.sleep_until(d); }
-    std::int64_t steady_ms() override { return c_.steady_ms(); }
-    std::int64_t wall_time() override { return c_.wall_time(); }
-    void message_box(std::string_view a, std::string_view b) override { c_.message_box(a, b); }
-    void open_url(const std::string& a) override { c_.open_url(a); }
-    void flush() override { c_.flush(); }
-
-private:
-    plat::Console& c_;
 };
 
 // 1,000 bytes of story at 30 ms a byte: 30 s of real time per run.

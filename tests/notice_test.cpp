@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screens/notice_render.h"
+#include "shell/platform/forward.h"
 #include "shell/screens.h"
 #include "support/harness.h"
 
@@ -187,29 +188,16 @@ TEST_F(NoticeScreen, AAndDTurnThePagesBothWaysRound) {
 }
 
 // A console that rewrites a notice file whenever the game waits for a key.
-class EditingConsole : public plat::Console {
+class EditingConsole : public plat::ForwardConsole {
 public:
-    EditingConsole(plat::Console& inner, std::function<void()> edit) : in_(inner), edit_(std::move(edit)) {}
-    void write(std::string_view s) override { in_.write(s); }
-    void set_attr(int a) override { in_.set_attr(a); }
-    void clear() override { in_.clear(); }
-    void cursor(bool v) override { in_.cursor(v); }
+    EditingConsole(plat::Console& inner, std::function<void()> edit)
+        : ForwardConsole(inner), edit_(std::move(edit)) {}
     void wait_key() override {
         edit_();
-        in_.wait_key();
+        inner_.wait_key();
     }
-    bool held(int vk) override { return in_.held(vk); }
-    bool read_line(std::string& l, bool echo) override { return in_.read_line(l, echo); }
-    void sleep_ms(long ms) override { in_.sleep_ms(ms); }
-    void sleep_until(std::int64_t d) override { in_.sleep_until(d); }
-    std::int64_t steady_ms() override { return in_.steady_ms(); }
-    std::int64_t wall_time() override { return in_.wall_time(); }
-    void message_box(std::string_view c, std::string_view t) override { in_.message_box(c, t); }
-    void open_url(const std::string& a) override { in_.open_url(a); }
-    void flush() override { in_.flush(); }
 
 private:
-    plat::Console& in_;
     std::function<void()> edit_;
 };
 
