@@ -1,0 +1,35 @@
+// Level 5's state and its monster, apart from the screen.
+#pragma once
+
+#include "chapter1/level.h"
+
+namespace dd {
+
+struct Level5 {
+    enum class Monster { dormant, chasing, caught };
+    enum class Shot { none, fired, blast };
+
+    Grid g;
+    int pr = 1, pc = 1;
+    int mr = 8, mc = 10;
+    int radius = 1;
+    bool flashlight = false;
+    bool key = false;
+    Monster monster = Monster::dormant;
+    Shot shot = Shot::none;
+};
+
+// A fresh visit for the current difficulty.
+Level5 level5_start();
+
+// The chasing monster's jump of two cells towards the player: vertically
+// first, sideways only in the player's row. It erases the cell it leaves and
+// the one it jumps over, and takes the cell it lands on. A jump that would
+// leave the grid is not taken. Returns whether it caught the player.
+bool level5_monster_step(Level5& s);
+
+// The gun: whether a shot fired now hits the monster (Ctrl+direction held,
+// the monster one or two cells away in that direction).
+bool level5_shot_hits(const Level5& s);
+
+}  // namespace dd
