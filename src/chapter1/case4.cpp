@@ -95,7 +95,7 @@ Level4 level4_start() {
 
 bool level4_in_spikes(const Level4& s) { return s.pr <= s.upper || s.pr >= s.lower; }
 
-Level4::End level4_turn(Handle h, Level4& s) {
+Level4::End level4_turn(Level4& s) {
     // Moves come first and have no wall tests: the columns stay within
     // 1..13, and the spike test ends the level before a row leaves the grid.
     if (held('A') && s.pc > 1) --s.pc;
@@ -150,7 +150,7 @@ void case4(Handle h) {
             break;
         }
         pause();
-        const Level4::End end = level4_turn(h, s);
+        const Level4::End end = level4_turn(s);
         if (end == Level4::End::left) return;
         if (end == Level4::End::won) {
             won = true;

@@ -27,6 +27,6 @@ struct Level4 {
 Level4 level4_start();
 bool level4_in_spikes(const Level4& s);
 // One turn after the key wait: moves, leave test and triggers.
-Level4::End level4_turn(Handle h, Level4& s);
+Level4::End level4_turn(Level4& s);
 
 }  // namespace dd

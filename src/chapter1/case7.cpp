@@ -3,6 +3,7 @@
 #include "chapter1/case7.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "chapter1/late.h"
