@@ -25,6 +25,13 @@ inline std::string times(std::string_view token, int n) {
     return s;
 }
 
+// A story text as the typewriter shows it: every space breaks the line.
+inline std::string typed(std::string text) {
+    for (char& c : text)
+        if (c == ' ') c = '\n';
+    return text;
+}
+
 inline int count(const std::string& hay, const std::string& needle) {
     int n = 0;
     for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size())) ++n;
