@@ -4,6 +4,8 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace late_test {
 
@@ -36,6 +38,42 @@ inline int count(const std::string& hay, const std::string& needle) {
     int n = 0;
     for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size())) ++n;
     return n;
+}
+
+// A screen's lines split into two-column glyphs (markers dropped): a
+// Chinese character is one glyph, two ASCII characters are one.
+inline std::vector<std::vector<std::string>> glyphs(const std::string& screen) {
+    std::string plain;
+    for (size_t i = 0; i < screen.size();) {
+        if (screen.compare(i, 2, "[[") == 0) {
+            size_t end = screen.find("]]", i);
+            if (end != std::string::npos) {
+                i = end + 2;
+                continue;
+            }
+        }
+        plain += screen[i++];
+    }
+    std::vector<std::vector<std::string>> rows(1);
+    for (size_t i = 0; i < plain.size();) {
+        if (plain[i] == '\n') {
+            rows.emplace_back();
+            ++i;
+            continue;
+        }
+        const size_t n = static_cast<unsigned char>(plain[i]) >= 0x80 ? 3 : 2;
+        rows.back().push_back(plain.substr(i, n));
+        i += n;
+    }
+    return rows;
+}
+
+// Where a glyph first shows on the screen's lines, or (-1, -1).
+inline std::pair<int, int> find_glyph(const std::vector<std::vector<std::string>>& rows, const std::string& g) {
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            if (rows[r][c] == g) return {static_cast<int>(r), static_cast<int>(c)};
+    return {-1, -1};
 }
 
 }  // namespace late_test

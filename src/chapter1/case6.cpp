@@ -142,6 +142,35 @@ void level6_monster_step(Level6& s) {
     if (i >= 0 && i < static_cast<long>(s.g.cells.size())) s.g.cells[static_cast<size_t>(i)] = kSpikes;
 }
 
+bool level6_turn(Level6& s) {
+    Grid& g = s.g;
+    const bool easy = difficulty == 1;
+    if (held('D') && s.pc + 1 <= 14 && g.at(s.pr, s.pc + 1) != 1) ++s.pc;
+    if (held('A') && s.pc - 1 >= 1 && g.at(s.pr, s.pc - 1) != 1) --s.pc;
+    if (held('S') && s.pr + 1 <= 9 && g.at(s.pr + 1, s.pc) != 1 && g.at(s.pr + 1, s.pc) != 3) ++s.pr;
+    // The shortcut into the top wall exists on normal and hard only.
+    if (held('W') && ((s.pr - 1 >= 1 && g.at(s.pr - 1, s.pc) != 1) || (!easy && s.pr == 1 && s.pc == 5))) --s.pr;
+
+    if (easy && s.pr == 6 && s.pc == 13) {
+        g.at(7, 13) = 1;
+        g.at(8, 7) = 0;
+        g.at(8, 8) = 0;
+    }
+    if (s.pr == 7 && s.pc >= 5 && s.pc <= 7) {
+        s.pr = 6;
+        g.at(6, 5) = 0;
+        set_cells(g, {{7, 5}, {7, 6}, {7, 7}}, 1);
+    }
+    level6_monster_step(s);
+    if (s.pr == 1 && s.pc == 6) g.at(1, 6) = kSpikes;
+    if (g.at(s.pr, s.pc) != 2) return false;
+    if (s.pr != 0) return true;
+    // The door in the top wall is false: it drops the player mid-maze.
+    s.pr = 6;
+    s.pc = 11;
+    return false;
+}
+
 void case6(Handle h) {
     cls();
     if (story_due(6)) {
@@ -151,7 +180,6 @@ void case6(Handle h) {
         late::story_prompt(h, "按任意键继续游戏");
     }
     Level6 s = level6_start();
-    const bool easy = difficulty == 1;
     for (;;) {
         cls();
         draw(h, s);
@@ -168,35 +196,10 @@ void case6(Handle h) {
         pause();
         if (exit()) return;
 
-        Grid& g = s.g;
-        if (held('D') && s.pc + 1 <= 14 && g.at(s.pr, s.pc + 1) != 1) ++s.pc;
-        if (held('A') && s.pc - 1 >= 1 && g.at(s.pr, s.pc - 1) != 1) --s.pc;
-        if (held('S') && s.pr + 1 <= 9 && g.at(s.pr + 1, s.pc) != 1 && g.at(s.pr + 1, s.pc) != 3) ++s.pr;
-        // The shortcut into the top wall exists on normal and hard only.
-        if (held('W') && ((s.pr - 1 >= 1 && g.at(s.pr - 1, s.pc) != 1) || (!easy && s.pr == 1 && s.pc == 5))) --s.pr;
-
-        if (easy && s.pr == 6 && s.pc == 13) {
-            g.at(7, 13) = 1;
-            g.at(8, 7) = 0;
-            g.at(8, 8) = 0;
-        }
-        if (s.pr == 7 && s.pc >= 5 && s.pc <= 7) {
-            s.pr = 6;
-            g.at(6, 5) = 0;
-            set_cells(g, {{7, 5}, {7, 6}, {7, 7}}, 1);
-        }
-        level6_monster_step(s);
-        if (s.pr == 1 && s.pc == 6) g.at(1, 6) = kSpikes;
-        if (g.at(s.pr, s.pc) == 2) {
-            if (s.pr == 0) {
-                // The door in the top wall is false: it drops the player mid-maze.
-                s.pr = 6;
-                s.pc = 11;
-            } else {
-                cls();
-                elevator(h, s);
-                return;
-            }
+        if (level6_turn(s)) {
+            cls();
+            elevator(h, s);
+            return;
         }
         endl(h);
     }

@@ -21,4 +21,8 @@ Level6 level6_start();
 // past the end of the array is never written.
 void level6_monster_step(Level6& s);
 
+// One turn after the key wait and the leave test: moves, traps, the
+// monster, the door. Returns true when the player is on the elevator door.
+bool level6_turn(Level6& s);
+
 }  // namespace dd
