@@ -61,7 +61,13 @@ inline std::vector<std::vector<std::string>> glyphs(const std::string& screen) {
             ++i;
             continue;
         }
-        const size_t n = static_cast<unsigned char>(plain[i]) >= 0x80 ? 3 : 2;
+        size_t n = 3;
+        if (static_cast<unsigned char>(plain[i]) < 0x80) {
+            // Two ASCII characters, or one before a line break or a wide one.
+            const bool pair = i + 1 < plain.size() && plain[i + 1] != '\n' &&
+                              static_cast<unsigned char>(plain[i + 1]) < 0x80;
+            n = pair ? 2 : 1;
+        }
         rows.back().push_back(plain.substr(i, n));
         i += n;
     }
