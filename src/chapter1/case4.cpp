@@ -10,8 +10,6 @@ namespace dd {
 
 namespace {
 
-using late::say;
-using late::sayln;
 
 constexpr int kTv = 3;
 constexpr int kBenben = 9;

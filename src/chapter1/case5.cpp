@@ -13,8 +13,6 @@ namespace dd {
 
 namespace {
 
-using late::say;
-using late::sayln;
 
 constexpr int kFlashlight = 3;
 constexpr int kKey = 4;

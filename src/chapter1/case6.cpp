@@ -12,7 +12,6 @@ namespace dd {
 namespace {
 
 using late::put;
-using late::sayln;
 
 constexpr int kSpikes = 6;
 

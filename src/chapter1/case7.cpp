@@ -14,7 +14,6 @@ namespace dd {
 
 namespace {
 
-using late::sayln;
 
 constexpr int kFlashlight = 4;
 constexpr int kBlueBullet = 5;

@@ -8,16 +8,6 @@
 
 namespace dd::late {
 
-// Text in a colour, without and with an end of line.
-inline void say(Handle h, int attr, std::string_view text) {
-    color(h, attr);
-    out_text(h, text);
-}
-inline void sayln(Handle h, int attr, std::string_view text) {
-    say(h, attr, text);
-    endl(h);
-}
-
 // A cell's glyph with its colour (-1 leaves the current colour).
 inline void put(Handle h, Look look) {
     if (look.attr >= 0) color(h, look.attr);

@@ -6,11 +6,6 @@ namespace dd {
 
 namespace {
 
-void say(Handle h, int attr, std::string_view text) {
-    color(h, attr);
-    out_text(h, text);
-}
-
 void goods(Handle h) {
     say(h, shop[0] != 0 ? 11 : 8, "商品1:[能量弹枪]");
     endl(h);

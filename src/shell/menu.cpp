@@ -7,24 +7,14 @@
 
 namespace dd {
 
-namespace {
-
-void line(Handle h, int attr, const char* text) {
-    color(h, attr);
-    out_text(h, text);
-    endl(h);
-}
-
-}  // namespace
-
 void main_menu_draw(Handle h) {
     cls();
     logo(h);
-    line(h, 8, "请选择想要游玩的章节:");
+    sayln(h, 8, "请选择想要游玩的章节:");
     if (cs[1] > 6)
-        line(h, 10, "第一章节:矩阵探秘(已通关)");
+        sayln(h, 10, "第一章节:矩阵探秘(已通关)");
     else
-        line(h, 12, "第一章节:矩阵探秘(冒险中)");
+        sayln(h, 12, "第一章节:矩阵探秘(冒险中)");
     if (cs[1] <= 6) {
         color(h, 8);
         out_text(h, "第二章节:暂未解锁(");
@@ -32,27 +22,27 @@ void main_menu_draw(Handle h) {
         out_text(h, "/7)");
         endl(h);
     } else if (cs[2] <= 0) {
-        line(h, 12, "第二章节:管道追踪(冒险中)");
+        sayln(h, 12, "第二章节:管道追踪(冒险中)");
     } else {
-        line(h, 10, "第二章节:管道追踪(已通关)");
+        sayln(h, 10, "第二章节:管道追踪(已通关)");
     }
     color(h, 8);
     out_text(h, "第三章节:暂未解锁(");
     out_int(h, static_cast<long long>(cs[1]) + cs[2]);
     out_text(h, "/16)");
     endl(h);
-    line(h, 7, "成就列表:按下数字9查看");
-    line(h, 6, "按字母S进入咕噜的良心商店!");
+    sayln(h, 7, "成就列表:按下数字9查看");
+    sayln(h, 6, "按字母S进入咕噜的良心商店!");
     endl(h);
-    line(h, 9, "想要查看游戏动态?按Ctrl+Z查看公告或按G进入官网!");
-    line(h, 14, "冷知识:按下Ctrl+E即可进入控制台!");
-    line(h, 13, "按数字0对游戏进度进行存档\n温馨提示:存档码输错了怎么办?进入控制台进行调整!");
+    sayln(h, 9, "想要查看游戏动态?按Ctrl+Z查看公告或按G进入官网!");
+    sayln(h, 14, "冷知识:按下Ctrl+E即可进入控制台!");
+    sayln(h, 13, "按数字0对游戏进度进行存档\n温馨提示:存档码输错了怎么办?进入控制台进行调整!");
     endl(h);
     if (news == 0) {
         color(h, 14);
         out_text(h, "已是最新版本");
     } else if (news == 1) {
-        line(h, 12, "发现更新版本(请前往官网更新!)");
+        sayln(h, 12, "发现更新版本(请前往官网更新!)");
     }
     endl(h);
     colorclear(h);

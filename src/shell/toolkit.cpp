@@ -14,6 +14,16 @@ void cursor(Handle h, bool visible) { h->cursor(visible); }
 void out_text(Handle h, std::string_view text) { h->write(text); }
 void out_int(Handle h, long long n) { h->write(std::to_string(n)); }
 
+void say(Handle h, int attr, std::string_view text) {
+    color(h, attr);
+    out_text(h, text);
+}
+
+void sayln(Handle h, int attr, std::string_view text) {
+    say(h, attr, text);
+    endl(h);
+}
+
 void logo(Handle h) {
     static const struct {
         int attr;

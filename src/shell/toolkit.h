@@ -21,6 +21,9 @@ void cursor(Handle h, bool visible);
 void out_text(Handle h, std::string_view text);
 void out_int(Handle h, long long n);
 inline void endl(Handle h) { out_text(h, "\n"); }
+// Text in a colour, without and with an end of line.
+void say(Handle h, int attr, std::string_view text);
+void sayln(Handle h, int attr, std::string_view text);
 
 // True while the key is held now ('0'..'9', 'A'..'Z', plat::VK_CTRL).
 bool held(int vk);
