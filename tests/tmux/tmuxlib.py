@@ -1,0 +1,74 @@
+"""A game in a real terminal for tests: tmux runs the binary in a fresh
+folder, send-keys types, capture-pane reads the screen."""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+START_MENU = '1.登录账号'
+
+
+def shquote(s):
+    return "'" + s.replace("'", "'\\''") + "'"
+
+
+class Session:
+    """The game in a detached tmux session, 100 x 40, in a folder of its own
+    with the shipped notice pages and the account tester/secret (Q0000).
+    `after` is shell text run in the pane once the game has ended."""
+
+    def __init__(self, binary, source, after="sleep 30", code=b"Q0000"):
+        self.sock = "douding-test-%d" % os.getpid()
+        self.work = tempfile.mkdtemp(prefix="douding-tmux-")
+        strings = os.path.join(source, "strings")
+        if os.path.isdir(strings):
+            shutil.copytree(strings, os.path.join(self.work, "strings"))
+        for rel, data in (("user/tester/password/password.bqz", b"secret"),
+                          ("user/tester/userdata/info.bqz", code)):
+            path = os.path.join(self.work, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(data)
+        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        env.pop("TMUX", None)
+        script = "%s; %s" % (shquote(os.path.abspath(binary)), after)
+        subprocess.run(["tmux", "-L", self.sock, "-f", "/dev/null", "new-session", "-d", "-s", "t",
+                        "-x", "100", "-y", "40", "-c", self.work, "bash", "--norc", "-c", script],
+                       check=True, env=env)
+
+    def tmux(self, *args, check=True):
+        return subprocess.run(["tmux", "-L", self.sock] + list(args), check=check,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE).stdout.decode("utf-8", "replace")
+
+    def screen(self):
+        return self.tmux("capture-pane", "-t", "t", "-p")
+
+    def wait_for(self, pred, what, timeout=10.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            s = self.screen()
+            if pred(s):
+                return s
+            time.sleep(0.05)
+        raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, self.screen()))
+
+    def keys(self, *k):
+        self.tmux("send-keys", "-t", "t", *k)
+
+    def login(self):
+        """From the start menu to the main menu as tester."""
+        self.wait_for(lambda s: START_MENU in s, "the start menu")
+        for line in ("1", "tester", "secret", "0"):
+            self.keys("-l", line)
+            self.keys("Enter")
+            time.sleep(0.3)
+        time.sleep(0.5)
+        self.keys("x")
+
+    def path(self, rel):
+        return os.path.join(self.work, rel)
+
+    def close(self):
+        self.tmux("kill-server", check=False)
+        shutil.rmtree(self.work, ignore_errors=True)
