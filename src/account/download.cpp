@@ -14,9 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 void red_line(Handle h, std::string_view line) {
-    color(h, 12);
-    out_text(h, line);
-    endl(h);
+    sayln(h, 12, line);
     colorclear(h);
     pause();
 }
@@ -65,10 +63,8 @@ bool copy_two_levels(const std::string& from, const std::string& to) {
 
 void download(Handle h) {
     cls();
-    color(h, 8);
-    out_text(h, "===== 下载存档&导入存档 =====\n");
-    color(h, 1);
-    out_text(h, "请分别输入用户名与密码进行信息验证：\n");
+    say(h, 8, "===== 下载存档&导入存档 =====\n");
+    say(h, 1, "请分别输入用户名与密码进行信息验证：\n");
     colorclear(h);
     std::string name = read_word(true);
     Secret pw;
@@ -79,33 +75,26 @@ void download(Handle h) {
     stored.text = first_word(password_file(name), opened);
     if (!opened) return red_line(h, "\n操作失败：密码文件丢失或不存在");
     if (!password_check(pw.text, stored.text)) return red_line(h, "\n操作失败：用户所对应的权限密码错误");
-    color(h, 10);
-    out_text(h, "\n验证成功，按任意键继续");
-    endl(h);
+    sayln(h, 10, "\n验证成功，按任意键继续");
     colorclear(h);
     pause();
     cls();
 
-    color(h, 8);
-    out_text(h, "===== 选择操作 =====\n");
+    say(h, 8, "===== 选择操作 =====\n");
     colorclear(h);
     out_text(h, "1、下载存档（自动备份到桌面）\n");
     out_text(h, "2、读入存档（导入至游戏./user目录）\n");
-    color(h, 1);
-    out_text(h, "请输入数字选择操作：");
+    say(h, 1, "请输入数字选择操作：");
     colorclear(h);
     int choice = read_menu_number();
     if (choice != 1 && choice != 2) {
-        color(h, 12);
-        out_text(h, "\n输入无效");
-        endl(h);
+        sayln(h, 12, "\n输入无效");
         pause();
         return;
     }
 
     if (choice == 2) {
-        color(h, 14);
-        out_text(h, "\n请将要上传的存档文件夹放置桌面：");
+        say(h, 14, "\n请将要上传的存档文件夹放置桌面：");
         out_text(h, name);
         endl(h);
     }
@@ -117,9 +106,7 @@ void download(Handle h) {
         createDir(folder);
         if (!isDirExist(folder) || !copy_two_levels(account_dir(name), folder))
             return red_line(h, "\n操作失败：存档未能完整复制到桌面");
-        color(h, 10);
-        out_text(h, "\n存档已下载至桌面");
-        endl(h);
+        sayln(h, 10, "\n存档已下载至桌面");
         pause();
         return;
     }
@@ -127,9 +114,7 @@ void download(Handle h) {
     if (!isDirExist(folder)) return red_line(h, "\n桌面未找到对应备份文件夹，导入失败");
     if (!copy_two_levels(folder, account_dir(name)))
         return red_line(h, "\n操作失败：存档未能完整导入");
-    color(h, 10);
-    out_text(h, "\n存档已导入至./user目录");
-    endl(h);
+    sayln(h, 10, "\n存档已导入至./user目录");
     pause();
 }
 

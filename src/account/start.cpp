@@ -11,9 +11,7 @@ namespace dd {
 namespace {
 
 bool fail(Handle h, std::string_view line) {
-    color(h, 12);
-    out_text(h, line);
-    endl(h);
+    sayln(h, 12, line);
     colorclear(h);
     pause();
     return false;
@@ -23,19 +21,15 @@ bool fail(Handle h, std::string_view line) {
 bool try_login(Handle h) {
     cls();
     logo(h);
-    color(h, 8);
-    out_text(h, "===== 用户登录 =====\n");
-    color(h, 1);
-    out_text(h, "请输入用户名: ");
+    say(h, 8, "===== 用户登录 =====\n");
+    say(h, 1, "请输入用户名: ");
     colorclear(h);
     std::string name = read_word(true);
-    color(h, 1);
-    out_text(h, "请输入账号对应的密码: ");
+    say(h, 1, "请输入账号对应的密码: ");
     colorclear(h);
     Secret pw;
     pw.text = read_word(false);
-    color(h, 1);
-    out_text(h, "是否同意游戏联网检查更新(0/1)：");
+    say(h, 1, "是否同意游戏联网检查更新(0/1)：");
     colorclear(h);
     // Asked before any check, so a failed login sets it too.
     ly = read_menu_number();
@@ -47,9 +41,7 @@ bool try_login(Handle h) {
     if (!opened) return fail(h, "\n登录失败：密码文件读取失败");
     if (!password_check(pw.text, stored.text)) return fail(h, "\n登录失败：密码错误");
 
-    color(h, 10);
-    out_text(h, "\n玩家数据读取成功!按任意键开始游戏");
-    endl(h);
+    sayln(h, 10, "\n玩家数据读取成功!按任意键开始游戏");
     colorclear(h);
 
     std::string code = initial_code();
@@ -57,8 +49,7 @@ bool try_login(Handle h) {
     if (opened) {
         if (!word.empty()) code = word;
     } else {
-        color(h, 12);
-        out_text(h, "\n注：由于游戏在读取存档码时发现了错误，自动将您的存档码设置为");
+        say(h, 12, "\n注：由于游戏在读取存档码时发现了错误，自动将您的存档码设置为");
         out_text(h, code);
         out_text(h, "\n");
         pause();
@@ -71,8 +62,7 @@ bool try_login(Handle h) {
 }
 
 void back_to_start(Handle h) {
-    color(h, 8);
-    out_text(h, "按任意键返回开始界面...");
+    say(h, 8, "按任意键返回开始界面...");
     pause();
     colorclear(h);
 }
@@ -85,15 +75,9 @@ void game_start(Handle h) {
         cursor(h, true);
         cls();
         logo(h);
-        color(h, 10);
-        out_text(h, title[rnd(0, 6)]);
-        endl(h);
-        color(h, 3);
-        out_text(h, "出品:豆丁工作室");
-        endl(h);
-        color(h, 8);
-        out_text(h, "请输入你要进行的操作");
-        endl(h);
+        sayln(h, 10, title[rnd(0, 6)]);
+        sayln(h, 3, "出品:豆丁工作室");
+        sayln(h, 8, "请输入你要进行的操作");
         colorclear(h);
         out_text(h, "1.登录账号");
         endl(h);
@@ -101,12 +85,8 @@ void game_start(Handle h) {
         endl(h);
         out_text(h, "3.下载存档&导入存档\n");
         endl(h);
-        color(h, 14);
-        out_text(h, "注:以上操作均在本机电脑上完成");
-        endl(h);
-        color(h, 13);
-        out_text(h, "小贴士:如果想在另一台电脑上玩,只需要下载自己的存档并上传即可!");
-        endl(h);
+        sayln(h, 14, "注:以上操作均在本机电脑上完成");
+        sayln(h, 13, "小贴士:如果想在另一台电脑上玩,只需要下载自己的存档并上传即可!");
         colorclear(h);
         int choice = read_menu_number();
         if (choice == 1) {
@@ -125,14 +105,11 @@ void login_192(Handle h) {
 
 void logup_192(Handle h) {
     cls();
-    color(h, 8);
-    out_text(h, "===== 用户注册 =====\n");
-    color(h, 1);
-    out_text(h, "请输入用户名: ");
+    say(h, 8, "===== 用户注册 =====\n");
+    say(h, 1, "请输入用户名: ");
     colorclear(h);
     std::string name = read_word(true);
-    color(h, 1);
-    out_text(h, "请设置登录密码: ");
+    say(h, 1, "请设置登录密码: ");
     colorclear(h);
     Secret pw;
     pw.text = read_word(false);
@@ -140,8 +117,7 @@ void logup_192(Handle h) {
     if (!name_ok(name)) return back_to_start(h);
     std::string dir = account_dir(name);
     if (isDirExist(dir)) {
-        color(h, 12);
-        out_text(h, "\n错误：该用户名已被注册，无法重复创建！\n");
+        say(h, 12, "\n错误：该用户名已被注册，无法重复创建！\n");
         return back_to_start(h);
     }
 
@@ -162,14 +138,11 @@ void logup_192(Handle h) {
             std::error_code ec;
             std::filesystem::remove_all(dir, ec);
         }
-        color(h, 12);
-        out_text(h, "\n注册失败：无法保存用户数据\n");
+        say(h, 12, "\n注册失败：无法保存用户数据\n");
         return back_to_start(h);
     }
-    color(h, 10);
-    out_text(h, "\n注册成功！已保存用户数据\n");
-    color(h, 8);
-    out_text(h, "按任意键返回主界面...");
+    say(h, 10, "\n注册成功！已保存用户数据\n");
+    say(h, 8, "按任意键返回主界面...");
     pause();
     colorclear(h);
 }

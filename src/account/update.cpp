@@ -67,9 +67,7 @@ std::string first_line(std::string_view bytes) {
 
 void get_new(Handle h) {
     endl(h);
-    color(h, 10);
-    out_text(h, "资源加载中,请稍候...");
-    endl(h);
+    sayln(h, 10, "资源加载中,请稍候...");
     fetch_to(site_base() + "/bqz/new_data.txt", "data.txt");
     std::ifstream in("data.txt", std::ios::binary);
     std::string line;

@@ -99,9 +99,7 @@ void case1(Handle h) {
 
     for (;;) {
         cls();
-        color(h, 13);
-        out_text(h, hint(s));
-        endl(h);
+        sayln(h, 13, hint(s));
         endl(h);
         draw_grid(h, g, r, c, look);
         colorclear(h);

@@ -116,9 +116,7 @@ void case2(Handle h) {
 
     for (;;) {
         cls();
-        color(h, stage == 3 && hard ? 4 : 13);
-        out_text(h, stage == 1 ? t1::kL2Rule1 : stage == 2 ? t1::kL2Rule2 : t1::kL2Rule3);
-        endl(h);
+        sayln(h, stage == 3 && hard ? 4 : 13, stage == 1 ? t1::kL2Rule1 : stage == 2 ? t1::kL2Rule2 : t1::kL2Rule3);
         endl(h);
         draw_grid(h, g, r, c, look);
         colorclear(h);

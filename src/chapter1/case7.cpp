@@ -77,8 +77,7 @@ std::int64_t add(std::int64_t a, std::int64_t b) {
 }
 
 void header(Handle h, const Level7& s) {
-    color(h, 13);
-    out_text(h, "剩余弹药:");
+    say(h, 13, "剩余弹药:");
     out_int(h, s.ammo);
     endl(h);
     sayln(h, 10, "规则1:不要捡黄色的子弹!");

@@ -30,8 +30,7 @@ void draw_grid(Handle h, const Grid& g, int pr, int pc,
     for (int r = 0; r < g.h; ++r) {
         for (int c = 0; c < g.w; ++c) {
             if (r == pr && c == pc) {
-                color(h, 7);
-                out_text(h, "我");
+                say(h, 7, "我");
                 continue;
             }
             Look l = look ? look(g.at(r, c), r, c) : base_look(g.at(r, c));

@@ -19,14 +19,11 @@ int difficulty_index() { return difficulty >= 1 && difficulty <= 3 ? difficulty 
 
 void level_line(Handle h, int n) {
     if (cs[1] >= n) {
-        color(h, 10);
-        out_text(h, t1::kLevelName[n - 1]);
+        say(h, 10, t1::kLevelName[n - 1]);
     } else if (cs[1] == n - 1) {
-        color(h, 12);
-        out_text(h, t1::kLevelCurrent[n - 1]);
+        say(h, 12, t1::kLevelCurrent[n - 1]);
     } else {
-        color(h, 8);
-        out_text(h, show_all_levels == 1 ? t1::kLevelName[n - 1] : t1::kLevelLocked[n - 1]);
+        say(h, 8, show_all_levels == 1 ? t1::kLevelName[n - 1] : t1::kLevelLocked[n - 1]);
     }
     endl(h);
 }
@@ -34,21 +31,12 @@ void level_line(Handle h, int n) {
 void brief_and_play(Handle h, int n) {
     cls();
     logo(h);
-    color(h, 7);
-    out_text(h, t1::kLevelName[n - 1]);
-    endl(h);
-    color(h, 8);
-    out_text(h, t1::kNowDifficulty);
+    sayln(h, 7, t1::kLevelName[n - 1]);
+    say(h, 8, t1::kNowDifficulty);
     int d = difficulty_index();
-    color(h, kDifficultyColor[d]);
-    out_text(h, t1::kDifficultyName[d]);
-    endl(h);
-    color(h, 13);
-    out_text(h, t1::kRating[n - 1][d]);
-    endl(h);
-    color(h, 3);
-    out_text(h, n == 7 ? t1::kCountdownBoss : t1::kCountdown);
-    endl(h);
+    sayln(h, kDifficultyColor[d], t1::kDifficultyName[d]);
+    sayln(h, 13, t1::kRating[n - 1][d]);
+    sayln(h, 3, n == 7 ? t1::kCountdownBoss : t1::kCountdown);
     wait(3);
     kLevels[n - 1](h);
 }
@@ -58,21 +46,13 @@ void brief_and_play(Handle h, int n) {
 void ch_case1(Handle h) {
     for (;;) {
         cls();
-        color(h, 8);
-        out_text(h, t1::kAdventure);
-        endl(h);
+        sayln(h, 8, t1::kAdventure);
         colorclear(h);
         for (int n = 1; n <= 7; ++n) level_line(h, n);
-        color(h, 8);
-        out_text(h, show_all_levels == 1 ? t1::kChallengeNamed : t1::kChallengeHidden);
+        sayln(h, 8, show_all_levels == 1 ? t1::kChallengeNamed : t1::kChallengeHidden);
         endl(h);
-        endl(h);
-        color(h, 13);
-        out_text(h, t1::kTipLeave);
-        endl(h);
-        color(h, 9);
-        out_text(h, t1::kTipKeys);
-        endl(h);
+        sayln(h, 13, t1::kTipLeave);
+        sayln(h, 9, t1::kTipKeys);
         endl(h);
         colorclear(h);
         pause();

@@ -82,8 +82,7 @@ void set_gate(Field& f, int col, int above, int below) {
 }
 
 void cell_out(Handle h, int attr, const char* glyph) {
-    color(h, attr);
-    out_text(h, glyph);
+    say(h, attr, glyph);
 }
 
 }  // namespace
@@ -139,11 +138,8 @@ void update(Flight& fl) {
 
 void frame(Handle h, Flight& fl) {
     const Stage& s = STAGES[fl.stage - 1];
-    color(h, s.attr);
-    out_text(h, fl.stage == 7 && difficulty == 3 ? STAGE7_HARD : s.line);
-    endl(h);
-    color(h, 9);
-    out_text(h, "累计里程:");
+    sayln(h, s.attr, fl.stage == 7 && difficulty == 3 ? STAGE7_HARD : s.line);
+    say(h, 9, "累计里程:");
     out_int(h, fl.mileage());
     endl(h);
 

@@ -11,20 +11,15 @@ void briefing(Handle h) {
     logo(h);
     out_text(h, "第八关:计算小能手");
     endl(h);
-    color(h, 8);
-    out_text(h, "当前难度:");
+    say(h, 8, "当前难度:");
     switch (difficulty) {
     case 1: color(h, 10); out_text(h, "简单模式"); break;
     case 2: color(h, 14); out_text(h, "普通模式"); break;
     default: color(h, 12); out_text(h, "困难模式"); break;
     }
     endl(h);
-    color(h, 13);
-    out_text(h, difficulty == 1 ? "综合难度:1.3 坑人指数:1.4" : "综合难度:1.5 坑人指数:1.4");
-    endl(h);
-    color(h, 3);
-    out_text(h, "游戏将在3秒后开始");
-    endl(h);
+    sayln(h, 13, difficulty == 1 ? "综合难度:1.3 坑人指数:1.4" : "综合难度:1.5 坑人指数:1.4");
+    sayln(h, 3, "游戏将在3秒后开始");
     wait(3);
 }
 
@@ -33,25 +28,17 @@ void briefing(Handle h) {
 void ch_case2(Handle h) {
     for (;;) {
         cls();
-        color(h, 8);
-        out_text(h, "开始冒险吧!");
-        endl(h);
+        sayln(h, 8, "开始冒险吧!");
         colorclear(h);
         if (cs[2] > 0) {
-            color(h, 10);
-            out_text(h, "第八关:计算小能手");
+            say(h, 10, "第八关:计算小能手");
         } else {
-            color(h, 12);
-            out_text(h, "第八关:计算小能手(冒险中)");
+            say(h, 12, "第八关:计算小能手(冒险中)");
         }
         endl(h);
         endl(h);
-        color(h, 13);
-        out_text(h, "温馨提示:关卡内按Ctrl+Z可退出关卡,播放剧情时按Ctrl+Z优先跳过剧情!");
-        endl(h);
-        color(h, 9);
-        out_text(h, "如果想游玩关卡,请按下关卡编号-4对应的数字按键\n小贴士:单击按键B即可返回首页!");
-        endl(h);
+        sayln(h, 13, "温馨提示:关卡内按Ctrl+Z可退出关卡,播放剧情时按Ctrl+Z优先跳过剧情!");
+        sayln(h, 9, "如果想游玩关卡,请按下关卡编号-4对应的数字按键\n小贴士:单击按键B即可返回首页!");
         endl(h);
         colorclear(h);
         pause();

@@ -10,18 +10,14 @@ void output(const std::string& code) { write_whole("userdata.txt", code); }
 namespace {
 
 void bad_data(Handle h) {
-    color(h, 12);
-    out_text(h, "读入数据错误,请检查你的输入");
-    endl(h);
+    sayln(h, 12, "读入数据错误,请检查你的输入");
     wait(1);
     colorclear(h);
 }
 
 // The orderly stop: the error line stays on screen, the run ends with 1.
 [[noreturn]] void bad_format(Handle h) {
-    color(h, 12);
-    out_text(h, "读入存档码格式错误,代码:0x01");
-    endl(h);
+    sayln(h, 12, "读入存档码格式错误,代码:0x01");
     wait(1);
     colorclear(h);
     throw plat::Stop{1, ""};

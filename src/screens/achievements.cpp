@@ -26,17 +26,11 @@ constexpr Achievement kAchievements[3] = {
 }  // namespace
 
 void atimet(Handle h) {
-    color(h, 9);
-    out_text(h, "成就列表(3)");
-    endl(h);
+    sayln(h, 9, "成就列表(3)");
     for (int i = 0; i < 3; ++i) {
         const bool unlocked = ac[i] == 1;
-        color(h, unlocked ? 10 : 8);
-        out_text(h, kAchievements[i].title);
-        endl(h);
-        color(h, 7);
-        out_text(h, unlocked ? kAchievements[i].unlocked : kAchievements[i].locked);
-        endl(h);
+        sayln(h, unlocked ? 10 : 8, kAchievements[i].title);
+        sayln(h, 7, unlocked ? kAchievements[i].unlocked : kAchievements[i].locked);
     }
     endl(h);
     out_text(h, "按任意键返回首页");

@@ -53,9 +53,7 @@ void cmd(Handle h) {
     cursor(h, true);
     for (;;) {
         cls();
-        color(h, 8);
-        out_text(h, "控制台(请输入指令)");
-        endl(h);
+        sayln(h, 8, "控制台(请输入指令)");
         color(h, 7);
         const std::string word = read_word(true);
         if (word == "/exit") return;
@@ -68,17 +66,11 @@ void cmd(Handle h) {
             }
         endl(h);
         if (!hit) {
-            color(h, 4);
-            out_text(h, UNKNOWN);
-            endl(h);
+            sayln(h, 4, UNKNOWN);
         } else {
-            color(h, hit->attr);
-            out_text(h, hit->answer ? std::string(hit->answer) : save_rules());
-            endl(h);
+            sayln(h, hit->attr, hit->answer ? std::string(hit->answer) : save_rules());
             if (hit->more) {
-                color(h, 7);
-                out_text(h, hit->more);
-                endl(h);
+                sayln(h, 7, hit->more);
             }
             if (hit->debug_mode) test_2_8 = hit->debug_mode;
         }

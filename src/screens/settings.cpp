@@ -13,11 +13,8 @@ void mark_if(Handle h, bool chosen) {
 
 void draw_page1(Handle h) {
     cls();
-    color(h, 8);
-    out_text(h, tset::kPage1);
-    endl(h);
-    color(h, 10);
-    out_text(h, tset::kEasy);
+    sayln(h, 8, tset::kPage1);
+    say(h, 10, tset::kEasy);
     mark_if(h, difficulty == 1);
     color(h, 14);
     endl(h);
@@ -31,39 +28,21 @@ void draw_page1(Handle h) {
     endl(h);
     out_text(h, tset::kNightmare);
     endl(h);
-    color(h, 8);
-    out_text(h, tset::kPickDifficulty);
-    endl(h);
-    color(h, 13);
-    out_text(h, tset::kReloadTip);
-    endl(h);
-    color(h, 9);
-    out_text(h, tset::kPage1Keys);
-    endl(h);
+    sayln(h, 8, tset::kPickDifficulty);
+    sayln(h, 13, tset::kReloadTip);
+    sayln(h, 9, tset::kPage1Keys);
     colorclear(h);
 }
 
 void draw_page2(Handle h) {
     cls();
-    color(h, 8);
-    out_text(h, tset::kPage2);
+    sayln(h, 8, tset::kPage2);
+    sayln(h, 10, tset::kStoryTitle);
+    sayln(h, 12, hide_story == 0 ? tset::kStoryShown : tset::kStoryHidden);
+    sayln(h, 10, tset::kNamesTitle);
+    sayln(h, 12, show_all_levels == 0 ? tset::kNamesCleared : tset::kNamesAll);
     endl(h);
-    color(h, 10);
-    out_text(h, tset::kStoryTitle);
-    endl(h);
-    color(h, 12);
-    out_text(h, hide_story == 0 ? tset::kStoryShown : tset::kStoryHidden);
-    endl(h);
-    color(h, 10);
-    out_text(h, tset::kNamesTitle);
-    endl(h);
-    color(h, 12);
-    out_text(h, show_all_levels == 0 ? tset::kNamesCleared : tset::kNamesAll);
-    endl(h);
-    endl(h);
-    color(h, 9);
-    out_text(h, tset::kPage2Keys);
-    endl(h);
+    sayln(h, 9, tset::kPage2Keys);
     colorclear(h);
 }
 

@@ -16,8 +16,7 @@ void main_menu_draw(Handle h) {
     else
         sayln(h, 12, "第一章节:矩阵探秘(冒险中)");
     if (cs[1] <= 6) {
-        color(h, 8);
-        out_text(h, "第二章节:暂未解锁(");
+        say(h, 8, "第二章节:暂未解锁(");
         out_int(h, cs[1]);
         out_text(h, "/7)");
         endl(h);
@@ -26,8 +25,7 @@ void main_menu_draw(Handle h) {
     } else {
         sayln(h, 10, "第二章节:管道追踪(已通关)");
     }
-    color(h, 8);
-    out_text(h, "第三章节:暂未解锁(");
+    say(h, 8, "第三章节:暂未解锁(");
     out_int(h, static_cast<long long>(cs[1]) + cs[2]);
     out_text(h, "/16)");
     endl(h);
@@ -39,8 +37,7 @@ void main_menu_draw(Handle h) {
     sayln(h, 13, "按数字0对游戏进度进行存档\n温馨提示:存档码输错了怎么办?进入控制台进行调整!");
     endl(h);
     if (news == 0) {
-        color(h, 14);
-        out_text(h, "已是最新版本");
+        say(h, 14, "已是最新版本");
     } else if (news == 1) {
         sayln(h, 12, "发现更新版本(请前往官网更新!)");
     }
@@ -56,8 +53,7 @@ void main_menu_pass(Handle h, Window w) {
     if (held('0')) {
         std::string code = out(coin, cs[1], cs[2], ac, shop);
         output(code);
-        color(h, 4);
-        out_text(h, "./file/userdata.txt修改已生效:");
+        say(h, 4, "./file/userdata.txt修改已生效:");
         out_text(h, code);
         endl(h);
         colorclear(h);
