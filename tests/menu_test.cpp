@@ -71,18 +71,30 @@ TEST_F(MainMenu, SaveOnAFreshStateWritesTheInitialCode) {
 }
 
 TEST_F(MainMenu, KeysAreTestedIndependentlyInOrder) {
-    // 0, G and S together: the save first, then the page, then the shop
-    // (which clears the screen). The save's one-second wait comes between,
-    // so the keys are held long enough to still count.
+    // 0, G and S together: the save first, then the page, then the shop. The
+    // save's one-second wait comes between, so the keys are held long enough
+    // to still count when their tests are reached.
     auto r = test::play("key 0+S+G hold 2000\n", [](dd::Handle h) { dd::main_menu_pass(h, h); });
     auto save = r.transcript.find("修改已生效");
-    auto open = r.transcript.find("[[open https://");
-    auto shop_cls = r.transcript.find("[[cls]]", open);
-    ASSERT_NE(save, std::string::npos);
-    ASSERT_NE(open, std::string::npos);
+    auto open = r.transcript.find("[[open https://douding.example.com/bqz/down.html]]");
+    auto shop = r.transcript.find("咕噜的良心商店-童叟无欺");
+    ASSERT_NE(save, std::string::npos) << r.transcript;
+    ASSERT_NE(open, std::string::npos) << r.transcript;
+    ASSERT_NE(shop, std::string::npos) << r.transcript;
     EXPECT_LT(save, open);
-    EXPECT_NE(shop_cls, std::string::npos);
-    EXPECT_NE(r.transcript.find("[[open https://douding.example.com/bqz/down.html]]"), std::string::npos);
+    EXPECT_LT(open, shop);
+}
+
+TEST_F(MainMenu, AKeyStillHeldAfterAScreenOpensTheNextOne) {
+    // 1 and 2 held together: chapter 1's list opens, B (typed at once) leaves
+    // it, and 2, still held, opens chapter 2's list before the menu redraws.
+    auto r = test::play("key 1+2 hold 10000\nkey B at +0 hold 50\n",
+                        [](dd::Handle h) { dd::main_menu_pass(h, h); });
+    auto ch1 = r.transcript.find("挑战关卡I:暂未制作,敬请期待!");
+    auto ch2 = r.transcript.find("第八关:计算小能手(冒险中)");
+    ASSERT_NE(ch1, std::string::npos) << r.transcript;
+    ASSERT_NE(ch2, std::string::npos) << r.transcript;
+    EXPECT_LT(ch1, ch2);
 }
 
 TEST_F(MainMenu, DownloadPageFollowsTheSiteSetting) {
