@@ -9,6 +9,7 @@
 
 #include "account/site.h"
 #include "account_fixture.h"
+#include "shell/platform/forward.h"
 #include "shell/screens.h"
 #include "shell/state.h"
 #include "shell/toolkit.h"
@@ -92,6 +93,43 @@ TEST_F(UpdateCheck, FirstLineDecides) {
         EXPECT_EQ(test::slurp(dir() / "data.txt"), c.body);
         EXPECT_EQ(r.transcript.rfind("\n[[c 10]]资源加载中,请稍候...\n", 0), 0u) << r.transcript;
     }
+}
+
+// A console that notes what had been written, and what data.txt held, when
+// the game forced its output out.
+class FlushWatch : public plat::ForwardConsole {
+public:
+    using ForwardConsole::ForwardConsole;
+    void write(std::string_view gbk) override {
+        written += gbk;
+        inner_.write(gbk);
+    }
+    void flush() override {
+        if (!flushed) at_flush = {written, test::slurp("data.txt")};
+        flushed = true;
+        inner_.flush();
+    }
+    std::string written;
+    bool flushed = false;
+    std::pair<std::string, std::string> at_flush;
+};
+
+TEST_F(UpdateCheck, LoadingLineIsOnScreenBeforeTheFetch) {
+    publish("v1.2");
+    test::spit(dir() / "data.txt", "stale");
+    bool flushed = false;
+    std::pair<std::string, std::string> seen;
+    test::play("", [&](dd::Handle h) {
+        FlushWatch w(*h);
+        dd::set_console(&w);
+        dd::get_new(&w);
+        flushed = w.flushed;
+        seen = w.at_flush;
+    });
+    ASSERT_TRUE(flushed);
+    EXPECT_NE(test::utf8(seen.first).find("资源加载中,请稍候..."), std::string::npos);
+    EXPECT_EQ(seen.second, "stale");  // the fetch had not started
+    EXPECT_EQ(test::slurp(dir() / "data.txt"), "v1.2");
 }
 
 TEST_F(UpdateCheck, NewsNeverGoesBack) {

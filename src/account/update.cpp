@@ -68,6 +68,8 @@ std::string first_line(std::string_view bytes) {
 void get_new(Handle h) {
     endl(h);
     sayln(h, 10, "资源加载中,请稍候...");
+    // The fetch blocks outside the console: show the line before it.
+    h->flush();
     fetch_to(site_base() + "/bqz/new_data.txt", "data.txt");
     std::ifstream in("data.txt", std::ios::binary);
     std::string line;

@@ -27,8 +27,10 @@ class Console {
 public:
     virtual ~Console() = default;
 
-    // Writes game text: GBK bytes, as the game holds them. Output is buffered;
-    // it reaches the screen at every end of line and before every wait.
+    // Writes game text: GBK bytes, as the game holds them. Output is buffered
+    // so a screen appears whole: it reaches the screen before every wait,
+    // sleep and line read, and at flush(). Game code that blocks outside the
+    // console (a child process) flushes first.
     virtual void write(std::string_view gbk) = 0;
 
     // Sets the attribute for all text written afterwards: bits 1 blue,
@@ -75,7 +77,7 @@ public:
     // Hands a web address to the platform's browser; never waits for it.
     virtual void open_url(const std::string& address) = 0;
 
-    // Forces buffered output out (also done at every end of line and wait).
+    // Forces buffered output out now.
     virtual void flush() {}
 };
 
