@@ -5,23 +5,20 @@ program has ended.
 
 Usage: bad_code_test.py DOUDING_BINARY SOURCE_DIR
 """
-import re
 import sys
 
-from tmuxlib import Session
+from tmuxlib import SHOW_EXIT, Session
 
 ERROR = '读入存档码格式错误,代码:0x01'
 
 
 def main():
-    game = Session(sys.argv[1], sys.argv[2], after='echo "[exit $?]"; stty -a; sleep 30', code=b"Qh000")
+    game = Session(sys.argv[1], sys.argv[2], after=SHOW_EXIT, code=b"Qh000")
     try:
         game.login()
-        s = game.wait_for(lambda s: "[exit" in s and "speed" in s, "the shell after the game")
+        s = game.after_exit()
         assert "[exit 1]" in s, s
         assert ERROR in s, s
-        assert re.search(r"(?<![-\w])icanon\b", s), s
-        assert re.search(r"(?<![-\w])echo\b", s), s
         print("ok")
         return 0
     finally:

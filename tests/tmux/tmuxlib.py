@@ -1,12 +1,15 @@
 """A game in a real terminal for tests: tmux runs the binary in a fresh
 folder, send-keys types, capture-pane reads the screen."""
 import os
+import re
 import shutil
 import subprocess
 import tempfile
 import time
 
 START_MENU = '1.登录账号'
+# Pane command after the game: its exit status, then the terminal's modes.
+SHOW_EXIT = 'echo "[exit $?]"; stty -a; sleep 30'
 
 
 def shquote(s):
@@ -65,6 +68,14 @@ class Session:
             time.sleep(0.3)
         time.sleep(0.5)
         self.keys("x")
+
+    def after_exit(self):
+        """Waits for the shell after the game (started with after=SHOW_EXIT),
+        checks the terminal was given back, and returns the screen."""
+        s = self.wait_for(lambda s: "[exit" in s and "speed" in s, "the shell after the game")
+        for mode in ("icanon", "echo", "isig", "ixon"):
+            assert re.search(r"(?<![-\w])%s\b" % mode, s), s
+        return s
 
     def path(self, rel):
         return os.path.join(self.work, rel)
