@@ -1,0 +1,210 @@
+// Keys are exact, as with the kitty protocol: the page reports every press
+// and release by physical key. Typed lines come from the terminal's own
+// input (so the browser's IME works) through the same decoder and line
+// editor as in a real terminal.
+#include "shell/platform/web/console_web.h"
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "shell/platform/dom_keys.h"
+#include "shell/platform/gbk.h"
+#include "shell/platform/keyparse.h"
+#include "shell/platform/web/page.h"
+
+namespace plat {
+
+namespace {
+
+// SGR for a console attribute: the page's palette holds the console's
+// sixteen colours in ANSI order, intensity as the bright set.
+std::string sgr(int attr) {
+    auto ansi = [](int c) { return ((c & 4) ? 1 : 0) | ((c & 2) ? 2 : 0) | ((c & 1) ? 4 : 0); };
+    int fg = attr & 15, bg = (attr >> 4) & 15;
+    std::string s = "\x1b[0";
+    if (fg != 7) s += ";" + std::to_string(((fg & 8) ? 90 : 30) + ansi(fg));
+    if (bg != 0) s += ";" + std::to_string(((bg & 8) ? 100 : 40) + ansi(bg));
+    return s + "m";
+}
+
+class WebConsole final : public Console {
+public:
+    WebConsole() { kb_.set_protocol(true); }
+
+    void write(std::string_view gbk) override;
+    void set_attr(int attr) override;
+    void clear() override;
+    void cursor(bool visible) override;
+    void wait_key() override;
+    bool held(int vk) override;
+    bool read_line(std::string& line, bool echo) override;
+    void sleep_ms(long ms) override { sleep_until(steady_ms() + ms); }
+    void sleep_until(std::int64_t deadline_ms) override;
+    std::int64_t steady_ms() override { return web::now_ms(); }
+    std::int64_t wall_time() override { return static_cast<std::int64_t>(std::time(nullptr)); }
+    void message_box(std::string_view caption_gbk, std::string_view text_gbk) override;
+    void open_url(const std::string& address) override;
+    void flush() override;
+
+private:
+    // Applies every waiting key event. With `line`, typed text goes to the
+    // line editor and the pump stops at the event that ends the line.
+    keys::LineEdit::Result pump(keys::LineEdit* line);
+    void key_event(const web::PageEvent& e);
+    void ensure_attr();
+
+    keys::Keyboard kb_{100};
+    dom::Translator dom_;
+    keys::Decoder typed_{keys::Charset::Utf8};
+    GbkDecoder dec_;
+    std::string buf_;
+    int attr_ = 7;
+    int shown_ = 7;
+    int cursor_ = -1;
+};
+
+void WebConsole::ensure_attr() {
+    if (attr_ != shown_) {
+        buf_ += sgr(attr_);
+        shown_ = attr_;
+    }
+}
+
+void WebConsole::write(std::string_view gbk) {
+    std::string utf8;
+    dec_.feed(gbk, utf8);
+    if (utf8.empty()) return;
+    ensure_attr();
+    buf_ += utf8;
+}
+
+void WebConsole::set_attr(int attr) {
+    // A character cut before a colour change must not swallow the next one.
+    if (dec_.pending()) {
+        std::string utf8;
+        dec_.finish(utf8);
+        ensure_attr();
+        buf_ += utf8;
+    }
+    attr_ = attr & 0xff;
+}
+
+void WebConsole::clear() {
+    if (dec_.pending()) {
+        std::string dropped;
+        dec_.finish(dropped);
+    }
+    // A cleared console shows the default ground, whatever the colour.
+    buf_ += "\x1b[0m\x1b[H\x1b[2J\x1b[3J";
+    shown_ = 7;
+}
+
+void WebConsole::cursor(bool visible) {
+    if (cursor_ == static_cast<int>(visible)) return;
+    buf_ += visible ? "\x1b[?25h" : "\x1b[?25l";
+    cursor_ = visible;
+}
+
+void WebConsole::flush() {
+    if (buf_.empty()) return;
+    web::term_write(buf_);
+    buf_.clear();
+}
+
+void WebConsole::key_event(const web::PageEvent& e) {
+    if (e.kind == 'b') {
+        dom_.reset();
+        kb_.forget_held();
+        return;
+    }
+    dom::KeyEvent k{e.kind == 'd', e.code, e.key, e.mods, e.repeat, e.t};
+    if (auto ev = dom_.translate(k)) kb_.apply(*ev);
+    kb_.take_interrupt();  // Ctrl+C copies in a page; it ends nothing
+}
+
+keys::LineEdit::Result WebConsole::pump(keys::LineEdit* line) {
+    web::PageEvent e;
+    std::vector<keys::Event> evs;
+    std::string echo;
+    while (web::next_event(e)) {
+        if (e.kind != 'x') {
+            key_event(e);
+            continue;
+        }
+        if (!line) continue;  // keystrokes are not text
+        evs.clear();
+        typed_.add(e.text, e.t, evs);
+        typed_.timeout(e.t, evs);
+        for (const keys::Event& te : evs) {
+            auto r = line->apply(te, echo);
+            if (!echo.empty()) {
+                web::term_write(echo);
+                echo.clear();
+            }
+            if (r == keys::LineEdit::Done || r == keys::LineEdit::Eof) return r;
+        }
+    }
+    return keys::LineEdit::More;
+}
+
+void WebConsole::wait_key() {
+    flush();
+    for (;;) {
+        pump(nullptr);
+        if (kb_.take()) return;
+        web::wait_event(-1);
+    }
+}
+
+bool WebConsole::held(int vk) {
+    pump(nullptr);
+    return kb_.held(vk, steady_ms());
+}
+
+void WebConsole::sleep_until(std::int64_t deadline_ms) {
+    flush();
+    for (;;) {
+        pump(nullptr);
+        std::int64_t left = deadline_ms - steady_ms();
+        if (left <= 0) return;
+        web::yield_ms(left);
+    }
+}
+
+bool WebConsole::read_line(std::string& line, bool echo) {
+    flush();
+    pump(nullptr);
+    kb_.drop_queued();  // keys pressed before the prompt are not text
+    keys::LineEdit le(echo, keys::Charset::Utf8);
+    for (;;) {
+        auto r = pump(&le);
+        if (r == keys::LineEdit::Done || r == keys::LineEdit::Eof) {
+            // The keys that typed the line are no keystrokes for later.
+            kb_.drop_queued();
+            if (r == keys::LineEdit::Eof) return false;
+            line = utf8_to_gb18030(le.text());
+            return true;
+        }
+        web::wait_event(-1);
+    }
+}
+
+void WebConsole::message_box(std::string_view caption_gbk, std::string_view text_gbk) {
+    (void)caption_gbk;
+    (void)text_gbk;
+}
+
+void WebConsole::open_url(const std::string& address) {
+    // Only web addresses: anything else is not ours to open.
+    if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0) return;
+    if (address.find_first_of(std::string("\0\n\r", 3)) != std::string::npos) return;
+    flush();
+    web::open_window(address);
+}
+
+}  // namespace
+
+std::unique_ptr<Console> make_web_console() { return std::make_unique<WebConsole>(); }
+
+}  // namespace plat
