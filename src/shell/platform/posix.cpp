@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "shell/platform/gbk.h"
-#include "shell/platform/keyparse.h"
+#include "shell/platform/term/keyboard.h"
+#include "shell/platform/term/line_edit.h"
+#include "shell/platform/term/width.h"
 
 extern char** environ;
 
@@ -668,8 +670,7 @@ void PosixConsole::message_box(std::string_view caption_gbk, std::string_view te
         check_interrupt();
         while (auto k = kb.take()) {
             bool ctrl = (k->mods & keys::CTRL) != 0;
-            if (!ctrl && (k->code == keys::ENTER || k->code == keys::SPACE || k->code == keys::ESC ||
-                          k->code == 57414 /* keypad Enter */))
+            if (!ctrl && (k->code == keys::ENTER || k->code == keys::SPACE || k->code == keys::ESC))
                 closed = true;
         }
         if (!alive) throw InputEnded{};
