@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/platform/keyparse.h"
+#include "shell/platform/term/keys.h"
 
 namespace plat::dom {
 

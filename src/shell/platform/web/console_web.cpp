@@ -2,15 +2,16 @@
 // and release by physical key. Typed lines come from the terminal's own
 // input (so the browser's IME works) through the same decoder and line
 // editor as in a real terminal.
-#include "shell/platform/web/console_web.h"
-
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "shell/platform/dom_keys.h"
 #include "shell/platform/gbk.h"
-#include "shell/platform/keyparse.h"
+#include "shell/platform/term/decoder.h"
+#include "shell/platform/term/keyboard.h"
+#include "shell/platform/term/line_edit.h"
+#include "shell/platform/terminal.h"
 #include "shell/platform/web/page.h"
 
 namespace plat {
@@ -205,6 +206,12 @@ void WebConsole::open_url(const std::string& address) {
 
 }  // namespace
 
-std::unique_ptr<Console> make_web_console() { return std::make_unique<WebConsole>(); }
+// The page is always there to play in.
+bool has_terminal() { return true; }
+
+std::unique_ptr<Console> make_terminal_console() { return std::make_unique<WebConsole>(); }
+
+// Nothing to give back: the page's terminal belongs to the page.
+void restore_terminal() {}
 
 }  // namespace plat

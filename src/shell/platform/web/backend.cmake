@@ -1,0 +1,78 @@
+# The web backend: the game compiled by emscripten into a page. The program
+# (douding.js and douding.wasm) and the page's files (web/ and xterm.js
+# from its npm package) are put together in one static folder, build/web.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(DOUDING_WEB_SITE "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the page is put together")
+set(DOUDING_WEB_PAGE "${CMAKE_SOURCE_DIR}/web")
+set(DOUDING_XTERM "${DOUDING_WEB_PAGE}/node_modules/@xterm/xterm")
+if(NOT EXISTS "${DOUDING_XTERM}/lib/xterm.js")
+  message(FATAL_ERROR "xterm.js is missing: run `npm ci` in ${DOUDING_WEB_PAGE}")
+endif()
+
+# Game text is GBK inside. clang has no -fexec-charset for it, so the game is
+# compiled from copies of its sources whose literals hold GB18030 escapes.
+get_target_property(_web_opts douding_core COMPILE_OPTIONS)
+list(REMOVE_ITEM _web_opts -fexec-charset=GB18030)
+set_target_properties(douding_core PROPERTIES COMPILE_OPTIONS "${_web_opts}")
+
+set(DOUDING_GBK_SRC ${CMAKE_BINARY_DIR}/gbk-src)
+file(GLOB_RECURSE _web_headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/*.h)
+get_target_property(_web_sources douding_core SOURCES)
+set(_web_rel ${_web_headers})
+foreach(f ${_web_sources})
+  file(RELATIVE_PATH r ${CMAKE_SOURCE_DIR}/src ${f})
+  list(APPEND _web_rel ${r})
+endforeach()
+set(_web_copies "")
+set(_web_inputs "")
+set(_web_copied_sources "")
+foreach(r ${_web_rel})
+  list(APPEND _web_copies ${DOUDING_GBK_SRC}/${r})
+  list(APPEND _web_inputs ${CMAKE_SOURCE_DIR}/src/${r})
+  if(r MATCHES "\\.cpp$")
+    list(APPEND _web_copied_sources ${DOUDING_GBK_SRC}/${r})
+  endif()
+endforeach()
+add_custom_command(
+  OUTPUT ${_web_copies}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gbk_literals.py ${CMAKE_SOURCE_DIR}/src ${DOUDING_GBK_SRC} ${_web_rel}
+  DEPENDS ${_web_inputs} ${CMAKE_SOURCE_DIR}/tools/gbk_literals.py
+  COMMENT "GBK literals for the web build")
+set_target_properties(douding_core PROPERTIES SOURCES "${_web_copied_sources}")
+target_sources(douding_core PRIVATE ${_web_copies})
+target_include_directories(douding_core BEFORE PUBLIC ${DOUDING_GBK_SRC})
+# The game's stops are exceptions; emscripten leaves them out unless asked.
+target_compile_options(douding_core PUBLIC -fexceptions -Wno-invalid-source-encoding)
+
+# The program is made after this file (by the top CMakeLists): its link
+# options and the page around it are settled at the end.
+function(douding_web_program)
+  set_target_properties(douding PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${DOUDING_WEB_SITE})
+  target_link_options(douding PRIVATE
+    -fexceptions
+    # The game blocks (waits for keys, sleeps) as on a terminal; asyncify
+    # lets it do so on the page's one thread.
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
+    -sALLOW_MEMORY_GROWTH=1 -sSTACK_SIZE=1048576
+    -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+    --pre-js ${DOUDING_WEB_PAGE}/pre.js
+    --embed-file ${CMAKE_SOURCE_DIR}/strings@/opt/douding/strings)
+  set_property(TARGET douding APPEND PROPERTY LINK_DEPENDS ${DOUDING_WEB_PAGE}/pre.js
+               ${CMAKE_SOURCE_DIR}/strings/notice1.bqz ${CMAKE_SOURCE_DIR}/strings/notice2.bqz)
+
+  set(out "")
+  foreach(pair "index.html;index.html" "page.js;page.js" "page.css;page.css" "zip.js;zip.js"
+               "node_modules/@xterm/xterm/lib/xterm.js;xterm.js" "node_modules/@xterm/xterm/css/xterm.css;xterm.css")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    add_custom_command(OUTPUT ${DOUDING_WEB_SITE}/${to}
+      COMMAND ${CMAKE_COMMAND} -E copy ${DOUDING_WEB_PAGE}/${from} ${DOUDING_WEB_SITE}/${to}
+      DEPENDS ${DOUDING_WEB_PAGE}/${from})
+    list(APPEND out ${DOUDING_WEB_SITE}/${to})
+  endforeach()
+  add_custom_target(douding_page ALL DEPENDS ${out})
+  add_dependencies(douding douding_page)
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL douding_web_program)
