@@ -3,15 +3,15 @@
 (function () {
   'use strict';
 
-  // The console's sixteen colours, in ANSI order (the game's attribute bits
-  // are mapped onto it).
+  // The Windows console's sixteen colours (its default scheme), in ANSI
+  // order: the game's attribute bits are mapped onto them.
   var theme = {
-    background: '#000000', foreground: '#c0c0c0', cursor: '#c0c0c0', cursorAccent: '#000000',
-    selectionBackground: '#c0c0c0', selectionForeground: '#000000',
-    black: '#000000', red: '#800000', green: '#008000', yellow: '#808000',
-    blue: '#000080', magenta: '#800080', cyan: '#008080', white: '#c0c0c0',
-    brightBlack: '#808080', brightRed: '#ff0000', brightGreen: '#00ff00', brightYellow: '#ffff00',
-    brightBlue: '#0000ff', brightMagenta: '#ff00ff', brightCyan: '#00ffff', brightWhite: '#ffffff'
+    background: '#0c0c0c', foreground: '#cccccc', cursor: '#cccccc', cursorAccent: '#0c0c0c',
+    selectionBackground: '#cccccc', selectionForeground: '#0c0c0c',
+    black: '#0c0c0c', red: '#c50f1f', green: '#13a10e', yellow: '#c19c00',
+    blue: '#0037da', magenta: '#881798', cyan: '#3a96dd', white: '#cccccc',
+    brightBlack: '#767676', brightRed: '#e74856', brightGreen: '#16c60c', brightYellow: '#f9f1a5',
+    brightBlue: '#3b78ff', brightMagenta: '#b4009e', brightCyan: '#61d6d6', brightWhite: '#f2f2f2'
   };
 
   var term = new Terminal({
@@ -31,6 +31,7 @@
   var douding = {
     term: term,
     events: [],
+    frames: [],
     wake: null,
     fs: null,
     home: null,
@@ -48,8 +49,10 @@
   // The chords the game uses are kept from the browser where it lets us.
   var CHORD_KEYS = { KeyZ: 1, KeyE: 1, KeyW: 1, KeyA: 1, KeyS: 1, KeyD: 1,
     ArrowUp: 1, ArrowLeft: 1, ArrowDown: 1, ArrowRight: 1 };
+  var lastKeyDown = -Infinity;
   function onKey(e) {
     if (e.target && e.target.id === 'upload') return;
+    if (e.type === 'keydown') lastKeyDown = performance.now();
     push({
       kind: e.type === 'keydown' ? 'd' : 'u',
       code: e.code,
@@ -67,8 +70,13 @@
   window.addEventListener('blur', letGo);
   document.addEventListener('visibilitychange', function () { if (document.hidden) letGo(); });
 
-  // Typed text as a terminal sends it (IME and paste included).
-  term.onData(function (data) { push({ kind: 'x', text: data, t: performance.now() }); });
+  // Typed text as a terminal sends it (IME and paste included), stamped with
+  // the time of the key that made it: the text of a key that was taken as a
+  // keystroke before a line was asked for is not typed into that line.
+  term.onData(function (data) {
+    var now = performance.now();
+    push({ kind: 'x', text: data, t: now - lastKeyDown < 1000 ? lastKeyDown : now });
+  });
 
   douding.write = function (text) { term.write(text); };
 

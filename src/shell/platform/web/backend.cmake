@@ -19,20 +19,20 @@ set_target_properties(douding_core PROPERTIES COMPILE_OPTIONS "${_web_opts}")
 set(DOUDING_GBK_SRC ${CMAKE_BINARY_DIR}/gbk-src)
 file(GLOB_RECURSE _web_headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/*.h)
 get_target_property(_web_sources douding_core SOURCES)
-set(_web_rel ${_web_headers})
+# main.cpp and the entry belong to the program, which is compiled from the
+# copies too: a quoted include looks beside the file first.
+set(_web_rel ${_web_headers} main.cpp shell/platform/web/entry.cpp)
+set(_web_copied_sources "")
 foreach(f ${_web_sources})
   file(RELATIVE_PATH r ${CMAKE_SOURCE_DIR}/src ${f})
   list(APPEND _web_rel ${r})
+  list(APPEND _web_copied_sources ${DOUDING_GBK_SRC}/${r})
 endforeach()
 set(_web_copies "")
 set(_web_inputs "")
-set(_web_copied_sources "")
 foreach(r ${_web_rel})
   list(APPEND _web_copies ${DOUDING_GBK_SRC}/${r})
   list(APPEND _web_inputs ${CMAKE_SOURCE_DIR}/src/${r})
-  if(r MATCHES "\\.cpp$")
-    list(APPEND _web_copied_sources ${DOUDING_GBK_SRC}/${r})
-  endif()
 endforeach()
 add_custom_command(
   OUTPUT ${_web_copies}
@@ -48,13 +48,14 @@ target_compile_options(douding_core PUBLIC -fexceptions -Wno-invalid-source-enco
 # The program is made after this file (by the top CMakeLists): its link
 # options and the page around it are settled at the end.
 function(douding_web_program)
-  set_target_properties(douding PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${DOUDING_WEB_SITE})
+  set_target_properties(douding PROPERTIES SOURCES "${DOUDING_GBK_SRC}/main.cpp;${DOUDING_GBK_SRC}/shell/platform/web/entry.cpp"
+                        SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${DOUDING_WEB_SITE})
   target_link_options(douding PRIVATE
     -fexceptions
     # The game blocks (waits for keys, sleeps) as on a terminal; asyncify
     # lets it do so on the page's one thread.
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
-    -sALLOW_MEMORY_GROWTH=1 -sSTACK_SIZE=1048576
+    -sALLOW_MEMORY_GROWTH=1
     -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free
     --pre-js ${DOUDING_WEB_PAGE}/pre.js

@@ -2,12 +2,16 @@
 // and release by physical key. Typed lines come from the terminal's own
 // input (so the browser's IME works) through the same decoder and line
 // editor as in a real terminal.
+#include <climits>
+#include <cstdint>
 #include <ctime>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "shell/platform/dom_keys.h"
 #include "shell/platform/gbk.h"
+#include "shell/platform/term/box.h"
 #include "shell/platform/term/decoder.h"
 #include "shell/platform/term/keyboard.h"
 #include "shell/platform/term/line_edit.h"
@@ -17,6 +21,10 @@
 namespace plat {
 
 namespace {
+
+// The page's terminal (web/page.js): the game's largest screen fits.
+constexpr int COLS = 88;
+constexpr int ROWS = 31;
 
 // SGR for a console attribute: the page's palette holds the console's
 // sixteen colours in ANSI order, intensity as the bright set.
@@ -63,6 +71,8 @@ private:
     int attr_ = 7;
     int shown_ = 7;
     int cursor_ = -1;
+    std::int64_t taken_ = INT64_MIN;  // the last keydown taken as a keystroke
+    double frame_start_ = -1;
 };
 
 void WebConsole::ensure_attr() {
@@ -92,6 +102,7 @@ void WebConsole::set_attr(int attr) {
 }
 
 void WebConsole::clear() {
+    if (frame_start_ < 0) frame_start_ = web::precise_ms();
     if (dec_.pending()) {
         std::string dropped;
         dec_.finish(dropped);
@@ -108,9 +119,15 @@ void WebConsole::cursor(bool visible) {
 }
 
 void WebConsole::flush() {
-    if (buf_.empty()) return;
-    web::term_write(buf_);
-    buf_.clear();
+    if (!buf_.empty()) {
+        web::term_write(buf_);
+        buf_.clear();
+    }
+    // A frame: from its clear to the moment it is handed to the terminal.
+    if (frame_start_ >= 0) {
+        web::frame_drawn(web::precise_ms() - frame_start_);
+        frame_start_ = -1;
+    }
 }
 
 void WebConsole::key_event(const web::PageEvent& e) {
@@ -130,10 +147,13 @@ keys::LineEdit::Result WebConsole::pump(keys::LineEdit* line) {
     std::string echo;
     while (web::next_event(e)) {
         if (e.kind != 'x') {
+            // A key taken outside a line is a keystroke: its text, which the
+            // page sends a moment later, is no typing.
+            if (!line && e.kind == 'd') taken_ = e.t;
             key_event(e);
             continue;
         }
-        if (!line) continue;  // keystrokes are not text
+        if (!line || e.t <= taken_) continue;
         evs.clear();
         typed_.add(e.text, e.t, evs);
         typed_.timeout(e.t, evs);
@@ -175,8 +195,7 @@ void WebConsole::sleep_until(std::int64_t deadline_ms) {
 
 bool WebConsole::read_line(std::string& line, bool echo) {
     flush();
-    pump(nullptr);
-    kb_.drop_queued();  // keys pressed before the prompt are not text
+    kb_.drop_queued();  // keystrokes before the prompt are not text
     keys::LineEdit le(echo, keys::Charset::Utf8);
     for (;;) {
         auto r = pump(&le);
@@ -192,8 +211,38 @@ bool WebConsole::read_line(std::string& line, bool echo) {
 }
 
 void WebConsole::message_box(std::string_view caption_gbk, std::string_view text_gbk) {
-    (void)caption_gbk;
-    (void)text_gbk;
+    flush();
+    int saved_attr = attr_, saved_shown = shown_, saved_cursor = cursor_;
+    buf_ += "\x1b" "7";  // keep the cursor (and its colours) where the screen left it
+    cursor(false);
+    for (const box::Row& row : box::layout(caption_gbk, text_gbk, COLS, ROWS)) {
+        buf_ += "\x1b[" + std::to_string(row.row) + ";" + std::to_string(row.col) + "H";
+        for (const box::Span& span : row.spans) {
+            set_attr(span.attr);
+            write(span.gbk);
+        }
+    }
+    flush();
+
+    // Keys queued before the box stay for the screen; the box takes its own.
+    pump(nullptr);
+    std::deque<keys::Keystroke> before = kb_.queue();
+    kb_.drop_queued();
+    for (bool closed = false; !closed;) {
+        web::wait_event(-1);
+        pump(nullptr);
+        while (auto k = kb_.take()) {
+            bool ctrl = (k->mods & keys::CTRL) != 0;
+            if (!ctrl && (k->code == keys::ENTER || k->code == keys::SPACE || k->code == keys::ESC)) closed = true;
+        }
+    }
+    kb_.requeue(std::move(before));
+
+    buf_ += "\x1b" "8";
+    shown_ = saved_shown;  // restoring the cursor restored its colours too
+    attr_ = saved_attr;
+    cursor(saved_cursor != 0);
+    flush();
 }
 
 void WebConsole::open_url(const std::string& address) {

@@ -18,7 +18,7 @@ EM_JS(void, dd_gb_tables, (std::uint16_t* two, int two_n, std::uint16_t* four, i
         const lines = new TextDecoder('gb18030').decode(new Uint8Array(bytes)).split('\n');
         const out = new Uint16Array(count);
         for (let i = 0; i < count; i++) {
-            const s = lines[i] || '';
+            const s = lines[i] || "";
             const cp = s.length === 1 ? s.charCodeAt(0) : 0;
             out[i] = cp === 0xfffd ? 0 : cp;
         }

@@ -10,8 +10,8 @@
 EM_JS(char*, dd_page_next_event, (), {
     const e = douding.events.shift();
     if (!e) return 0;
-    const s = [e.kind, e.code || '', e.key || '', e.mods | 0, e.repeat ? 1 : 0, Math.floor(e.t || 0), e.text || '']
-                  .join('\x1f');
+    const s = [e.kind, e.code || "", e.key || "", e.mods | 0, e.repeat ? 1 : 0, Math.floor(e.t || 0), e.text || ""]
+                  .join(String.fromCharCode(31));
     const n = lengthBytesUTF8(s) + 1;
     const p = _malloc(n);
     stringToUTF8(s, p, n);
@@ -32,6 +32,12 @@ EM_ASYNC_JS(void, dd_page_wait_event, (int timeout_ms), {
 });
 
 EM_JS(void, dd_page_write, (const char* text, int len), { douding.write(UTF8ToString(text, len)); });
+
+EM_JS(void, dd_page_frame, (double ms), {
+    const f = douding.frames;
+    f.push(ms);
+    if (f.length > 10000) f.splice(0, f.length - 10000);
+});
 
 EM_JS(void, dd_page_open, (const char* address), {
     window.open(UTF8ToString(address), '_blank', 'noopener,noreferrer');
@@ -76,6 +82,10 @@ void wait_event(long timeout_ms) { dd_page_wait_event(static_cast<int>(timeout_m
 void yield_ms(long ms) { emscripten_sleep(static_cast<unsigned>(ms < 0 ? 0 : ms)); }
 
 std::int64_t now_ms() { return static_cast<std::int64_t>(emscripten_get_now()); }
+
+double precise_ms() { return emscripten_get_now(); }
+
+void frame_drawn(double ms) { dd_page_frame(ms); }
 
 void term_write(std::string_view utf8) { dd_page_write(utf8.data(), static_cast<int>(utf8.size())); }
 

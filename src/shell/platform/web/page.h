@@ -28,6 +28,10 @@ void wait_event(long timeout_ms);
 void yield_ms(long ms);
 // The page's steady clock (performance.now), ms.
 std::int64_t now_ms();
+double precise_ms();
+// How long a screen took from its clear until it went to the terminal, for
+// the page's figures (window.douding.frames).
+void frame_drawn(double ms);
 
 // Hands UTF-8 text with escape sequences to the terminal.
 void term_write(std::string_view utf8);
