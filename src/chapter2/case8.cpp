@@ -1,5 +1,5 @@
 // Level 8: a real-time flight through a scrolling pipe. Each step clears,
-// draws, polls W once and sleeps 50 ms.
+// draws, polls W once and sleeps until the next 50 ms step.
 #include "chapter2/level8.h"
 
 #include <string>
@@ -245,18 +245,24 @@ void case8(Handle h) {
 
     level8::Flight fl = level8::start(test_2_8);
     Outcome end = Outcome::none;
+    // Steps keep to the clock, 50 ms apart from the first key on, whatever a
+    // frame costs to draw: a flight held to the clock flies the same way on
+    // every build.
+    std::int64_t step = 0;
     for (;;) {
         cls();
         level8::frame(h, fl);
         if (fl.first) {
             fl.first = false;
             pause();
+            step = console().steady_ms();
         }
         end = level8::judge(fl, difficulty);
         if (end != Outcome::none) break;
         if (exit()) return;
         level8::advance(fl, held('W'));
-        wait(0.05);
+        step += 50;
+        console().sleep_until(step);
     }
 
     cls();

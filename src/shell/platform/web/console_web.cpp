@@ -2,6 +2,7 @@
 // and release by physical key. Typed lines come from the terminal's own
 // input (so the browser's IME works) through the same decoder and line
 // editor as in a real terminal.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <ctime>
@@ -258,7 +259,12 @@ void WebConsole::open_url(const std::string& address) {
 // The page is always there to play in.
 bool has_terminal() { return true; }
 
-std::unique_ptr<Console> make_terminal_console() { return std::make_unique<WebConsole>(); }
+// The page sizes its terminal to what the game asks (web/page.js starts it
+// at the largest screen's size), so no screen ever waits for a resize.
+std::unique_ptr<Console> make_terminal_console(const TerminalNeeds& needs) {
+    web::term_resize(std::max(needs.cols, COLS), std::max(needs.rows, ROWS));
+    return std::make_unique<WebConsole>();
+}
 
 // Nothing to give back: the page's terminal belongs to the page.
 void restore_terminal() {}

@@ -39,6 +39,10 @@ EM_JS(void, dd_page_frame, (double ms), {
     if (f.length > 10000) f.splice(0, f.length - 10000);
 });
 
+EM_JS(void, dd_page_resize, (int cols, int rows), {
+    if (douding.term.cols !== cols || douding.term.rows !== rows) douding.term.resize(cols, rows);
+});
+
 EM_JS(void, dd_page_open, (const char* address), {
     window.open(UTF8ToString(address), '_blank', 'noopener,noreferrer');
 });
@@ -86,6 +90,8 @@ std::int64_t now_ms() { return static_cast<std::int64_t>(emscripten_get_now()); 
 double precise_ms() { return emscripten_get_now(); }
 
 void frame_drawn(double ms) { dd_page_frame(ms); }
+
+void term_resize(int cols, int rows) { dd_page_resize(cols, rows); }
 
 void term_write(std::string_view utf8) { dd_page_write(utf8.data(), static_cast<int>(utf8.size())); }
 

@@ -33,6 +33,8 @@ double precise_ms();
 // the page's figures (window.douding.frames).
 void frame_drawn(double ms);
 
+// Sizes the terminal in columns and rows.
+void term_resize(int cols, int rows);
 // Hands UTF-8 text with escape sequences to the terminal.
 void term_write(std::string_view utf8);
 // Opens an address in a new tab that cannot reach back to the page.
