@@ -80,9 +80,11 @@ run('accounts', async p => {
   check(await p.page.evaluate(() => document.activeElement === douding.term.textarea),
         'the terminal has the keyboard from the start');
 
-  // Register.
+  // Register, mending a typo on the way as in a terminal.
   await p.typeLine('2');
   await imeType(p, NAME);
+  await p.page.keyboard.type('x');
+  await p.press('Backspace');
   await p.press('Enter');
   await p.typeLine(PASSWORD);
   let s = await p.waitFor(REGISTERED, 'the registration line');
@@ -121,6 +123,13 @@ run('accounts', async p => {
   await p.waitFor(MAIN_MENU, 'the main menu after a reload');
   const record = await p.readFile('user/' + NAME + '/password/password.bqz');
   check(/^pbkdf2_sha256\$600000\$[0-9a-f]{32}\$[A-Za-z0-9+/]{43}=$/.test(record), 'a password record: ' + record);
+  // The same record any build makes: PBKDF2-HMAC-SHA-256 over the UTF-8 text.
+  const [, , salt, hash] = record.split('$');
+  const want = execFileSync('python3', ['-c',
+    'import sys, hashlib, base64\n' +
+    'print(base64.b64encode(hashlib.pbkdf2_hmac("sha256", sys.argv[1].encode("utf-8"), sys.argv[2].encode(), 600000)).decode())',
+    PASSWORD, salt], { encoding: 'utf8' }).trim();
+  check(hash === want, 'the record verifies outside the page');
 
   // Export to the desktop, then download the folder.
   await p.load();

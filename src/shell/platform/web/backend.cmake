@@ -21,7 +21,7 @@ file(GLOB_RECURSE _web_headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/sr
 get_target_property(_web_sources douding_core SOURCES)
 # main.cpp and the entry belong to the program, which is compiled from the
 # copies too: a quoted include looks beside the file first.
-set(_web_rel ${_web_headers} main.cpp shell/platform/web/entry.cpp)
+set(_web_rel ${_web_headers} main.cpp shell/platform/web/entry.cpp shell/platform/web/node/entry.cpp)
 set(_web_copied_sources "")
 foreach(f ${_web_sources})
   file(RELATIVE_PATH r ${CMAKE_SOURCE_DIR}/src ${f})
@@ -75,5 +75,15 @@ function(douding_web_program)
   endforeach()
   add_custom_target(douding_page ALL DEPENDS ${out})
   add_dependencies(douding douding_page)
+
+  # The same program under node, for replaying scripts through the page's
+  # code (tests/web/same_transcripts.py); not part of the page.
+  add_executable(douding_node ${DOUDING_GBK_SRC}/main.cpp ${DOUDING_GBK_SRC}/shell/platform/web/node/entry.cpp)
+  target_link_libraries(douding_node PRIVATE douding_core)
+  set_target_properties(douding_node PROPERTIES OUTPUT_NAME douding-node SUFFIX ".js")
+  target_link_options(douding_node PRIVATE -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free --pre-js ${DOUDING_WEB_PAGE}/node_pre.js)
+  set_property(TARGET douding_node APPEND PROPERTY LINK_DEPENDS ${DOUDING_WEB_PAGE}/node_pre.js)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL douding_web_program)
