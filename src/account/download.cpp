@@ -1,4 +1,6 @@
 // Export of an account folder to the desktop and import back from it.
+#include <algorithm>
+
 #include "account/account.h"
 #include "shell/screens.h"
 #include "shell/toolkit.h"
@@ -34,7 +36,8 @@ bool into_dir(const std::string& path, bool* made = nullptr) {
     return true;
 }
 
-// The files of a two-level folder, as paths relative to it.
+// The files of a two-level folder, as paths relative to it, in name order
+// so that an import runs the same way on every system.
 std::vector<std::string> files_in(const std::string& root) {
     std::vector<std::string> out;
     for (const std::string& e : list_dir(root).value_or(std::vector<std::string>{})) {
@@ -45,6 +48,7 @@ std::vector<std::string> files_in(const std::string& root) {
         for (const std::string& f : list_dir(root + "/" + e).value_or(std::vector<std::string>{}))
             out.push_back(e + "/" + f);
     }
+    std::sort(out.begin(), out.end());
     return out;
 }
 
