@@ -1,6 +1,7 @@
 // The file operations under the game: what counts as a readable file, the
 // modes of written files, and renames that never replace.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,6 +65,30 @@ TEST_F(Files, WrittenFilesHaveTheirModeAndLeaveNoTemporaryFile) {
     int entries = 0;
     for (auto& e : fs::directory_iterator(".")) entries += e.path().filename().string().find(".tmp") != std::string::npos;
     EXPECT_EQ(entries, 0);
+}
+
+// Root may write any file, so the check runs in a child that gives up root
+// (when it has it) for an unprivileged user, in a folder that user may
+// write to: only the file itself is read-only.
+TEST_F(Files, ReadOnlyFileIsNotReplaced) {
+    fs::create_directory("open");
+    fs::permissions("open", fs::perms::all);
+    test::spit("open/ro", "kept");
+    fs::permissions("open/ro", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        bool refused = !dd::write_whole("open/ro", "new");
+        bool fresh = dd::write_whole("open/new", "new");
+        ::_exit(refused && fresh ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::slurp("open/ro"), "kept");
+    EXPECT_EQ(test::slurp("open/new"), "new");
 }
 
 TEST_F(Files, EntriesAreTakenForWhatTheyAreNotWhatTheyPointTo) {

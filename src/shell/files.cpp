@@ -77,6 +77,10 @@ std::optional<std::string> read_file(const std::string& path, std::size_t cap, s
 }
 
 bool write_whole(const std::string& path, std::string_view bytes, unsigned mode) {
+    // The rename below would replace a file the player made read-only: such
+    // a file cannot be written, as with an ordinary open.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) != 0) return false;
     std::vector<char> tmp(path.begin(), path.end());
     for (char c : std::string_view(".tmpXXXXXX")) tmp.push_back(c);
     tmp.push_back('\0');

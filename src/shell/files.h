@@ -30,7 +30,8 @@ std::optional<std::string> read_file(const std::string& path, std::size_t cap = 
                                      std::string* why = nullptr);
 
 // Replaces `path` with `bytes`, the new file having permission bits `mode`.
-// False (and the old file untouched) when anything fails.
+// False (and the old file untouched) when anything fails, and when `path`
+// is a file this process may not write (a read-only file stays as it is).
 bool write_whole(const std::string& path, std::string_view bytes, unsigned mode = 0644);
 
 // What a path names, without following a link in its last component.
