@@ -21,8 +21,9 @@ void red_line(Handle h, std::string_view line) {
 // skipped without counting as a failure.
 bool copy_entry(const std::string& from, const std::string& to) {
     if (entry_at(from) != Entry::file) return true;
-    // A link at the destination is replaced, never written through.
     auto bytes = read_file(from);
+    // The write renames onto `to`: a link there is replaced, never written
+    // through.
     return bytes && write_whole(to, *bytes, ACCOUNT_FILE_MODE);
 }
 
