@@ -561,7 +561,12 @@ void PosixConsole::mark_line() { g_sig.fresh_line = col_ == 0 && !echoed_; }
 
 void PosixConsole::fit_window() {
     if (o_.min_cols <= 0 && o_.min_rows <= 0) return;
-    auto fits = [&] { return term_width() >= o_.min_cols && term_height() >= o_.min_rows; };
+    auto fits = [&] {
+        winsize ws{};
+        // A terminal that tells no size is not held up.
+        if (ioctl(o_.out_fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return true;
+        return ws.ws_col >= o_.min_cols && ws.ws_row >= o_.min_rows;
+    };
     if (fits()) {
         width_ = term_width();
         return;
