@@ -351,6 +351,7 @@ void PosixConsole::start() {
     g_sig.have_termios = have_termios_;
     g_sig.saved = saved_;
     update_signal_seq();
+    mark_line();
     g_sig.active = 1;
     g_console = this;
     if (o_.signals) install_handlers();
