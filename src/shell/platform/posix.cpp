@@ -34,6 +34,7 @@ using keys::Event;
 
 constexpr std::int64_t NEVER = INT64_MAX;
 constexpr std::int64_t MS = 1000000;  // ns per ms
+constexpr std::size_t MAX_FRAME = 1 << 20;  // bytes kept for a redraw
 
 std::int64_t now_ns() {
     timespec ts;
@@ -550,6 +551,12 @@ void PosixConsole::flush() {
     frame_.append(buf_, frame_mark_);
     frame_mark_ = 0;
     buf_.clear();
+    if (frame_.size() > MAX_FRAME) {
+        // A screen that never clears (a long console session): a redraw
+        // starts from here, in the colour shown now.
+        frame_.clear();
+        frame_attr_ = shown_;
+    }
     mark_line();
 }
 
