@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <system_error>
 
 #include "shell/platform/web/storage.h"
@@ -17,6 +19,9 @@
 namespace plat {
 
 bool write_whole(const fs::path& path, std::string_view bytes, Access) {
+    // A file the player made read-only is not replaced, as an open would fail.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return false;
     std::string tmp = path.string() + ".tmpXXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0) return false;
@@ -54,38 +59,43 @@ bool is_folder(const fs::path& path) {
     return fs::is_directory(fs::status(path, ec));
 }
 
-std::optional<std::string> read_bounded(const fs::path& path, std::size_t cap) {
+std::optional<std::string> read_bounded(const fs::path& path, std::size_t cap, std::string* why) {
+    auto say = [&](std::string text) {
+        if (why) *why = std::move(text);
+        return std::nullopt;
+    };
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    if (static_cast<std::size_t>(st.st_size) > cap) return std::nullopt;
+    if (::stat(path.c_str(), &st) != 0) return say(std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return say("is a folder");
+    if (!S_ISREG(st.st_mode)) return say("is not a regular file");
+    const std::string too_large = "is larger than " + std::to_string(cap) + " bytes";
+    if (static_cast<unsigned long long>(st.st_size) > cap) return say(too_large);
     int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return say(std::strerror(errno));
     std::string out;
-    char buf[8192];
+    char buf[16384];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
-            return std::nullopt;
+            return say(std::strerror(errno));
         }
         if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-        if (out.size() > cap) {
+        if (out.size() + static_cast<std::size_t>(n) > cap) {
             ::close(fd);
-            return std::nullopt;
+            return say(too_large);
         }
+        out.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
     return out;
 }
 
-bool make_folder(const fs::path& path, Access) {
-    if (::mkdir(path.c_str(), 0755) == 0) {
-        web::persist();
-        return true;
-    }
-    return is_folder(path);
+bool create_folder(const fs::path& path, Access) {
+    if (::mkdir(path.c_str(), 0755) != 0) return false;
+    web::persist();
+    return true;
 }
 
 std::vector<Entry> list_folder(const fs::path& path) {
@@ -109,21 +119,20 @@ std::vector<Entry> list_folder(const fs::path& path) {
 }
 
 bool rename_entry(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    auto st = fs::symlink_status(from, ec);
-    if (ec || !fs::exists(st)) return false;
-    if (fs::is_directory(st) && fs::exists(fs::symlink_status(to, ec))) return false;
+    // rename replaces a file, and a folder only when it is empty.
     if (std::rename(from.c_str(), to.c_str()) != 0) return false;
     web::persist();
     return true;
 }
 
-bool remove_tree(const fs::path& path) {
-    std::error_code ec;
-    fs::remove_all(path, ec);  // links inside are removed, never followed
-    bool gone = !fs::exists(fs::symlink_status(path, ec));
+Renamed rename_new(const fs::path& from, const fs::path& to) {
+    // The page runs the game on one thread: nothing appears between the
+    // look and the rename.
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) return Renamed::Taken;
+    if (std::rename(from.c_str(), to.c_str()) != 0) return Renamed::Failed;
     web::persist();
-    return gone;
+    return Renamed::Done;
 }
 
 }  // namespace plat
