@@ -45,9 +45,19 @@ target_include_directories(douding_core BEFORE PUBLIC ${DOUDING_GBK_SRC})
 # The game's stops are exceptions; emscripten leaves them out unless asked.
 target_compile_options(douding_core PUBLIC -fexceptions -Wno-invalid-source-encoding)
 
+# emcc's optimizer needs acorn, which Debian keeps in its own node folder
+# that the node on PATH may not search: every link is told where it is.
+set(DOUDING_NODE_PATH "$ENV{NODE_PATH}")
+if(EXISTS /usr/share/nodejs/acorn)
+  set(DOUDING_NODE_PATH "/usr/share/nodejs")
+endif()
+
 # The program is made after this file (by the top CMakeLists): its link
 # options and the page around it are settled at the end.
 function(douding_web_program)
+  if(DOUDING_NODE_PATH)
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=${DOUDING_NODE_PATH}")
+  endif()
   set_target_properties(douding PROPERTIES SOURCES "${DOUDING_GBK_SRC}/main.cpp;${DOUDING_GBK_SRC}/shell/platform/web/entry.cpp"
                         SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${DOUDING_WEB_SITE})
   target_link_options(douding PRIVATE

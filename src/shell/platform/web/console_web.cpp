@@ -73,6 +73,7 @@ private:
     int shown_ = 7;
     int cursor_ = -1;
     std::int64_t taken_ = INT64_MIN;  // the last keydown taken as a keystroke
+    std::deque<keys::Event> typed_left_;  // typed after the end of the last line
     double frame_start_ = -1;
 };
 
@@ -143,9 +144,26 @@ void WebConsole::key_event(const web::PageEvent& e) {
 }
 
 keys::LineEdit::Result WebConsole::pump(keys::LineEdit* line) {
+    std::string echo;
+    // Feeds typed keys to the line; what follows the end of the line (a
+    // pasted second line) waits for the next one.
+    auto feed = [&](std::deque<keys::Event>& evs) {
+        while (!evs.empty()) {
+            keys::Event te = std::move(evs.front());
+            evs.pop_front();
+            auto r = line->apply(te, echo);
+            if (!echo.empty()) {
+                web::term_write(echo);
+                echo.clear();
+            }
+            if (r == keys::LineEdit::Done || r == keys::LineEdit::Eof) return r;
+        }
+        return keys::LineEdit::More;
+    };
+    if (!line) typed_left_.clear();  // a key wait: what was typed ahead was keystrokes
+    else if (auto r = feed(typed_left_); r != keys::LineEdit::More) return r;
     web::PageEvent e;
     std::vector<keys::Event> evs;
-    std::string echo;
     while (web::next_event(e)) {
         if (e.kind != 'x') {
             // A key taken outside a line is a keystroke: its text, which the
@@ -158,14 +176,8 @@ keys::LineEdit::Result WebConsole::pump(keys::LineEdit* line) {
         evs.clear();
         typed_.add(e.text, e.t, evs);
         typed_.timeout(e.t, evs);
-        for (const keys::Event& te : evs) {
-            auto r = line->apply(te, echo);
-            if (!echo.empty()) {
-                web::term_write(echo);
-                echo.clear();
-            }
-            if (r == keys::LineEdit::Done || r == keys::LineEdit::Eof) return r;
-        }
+        typed_left_.insert(typed_left_.end(), evs.begin(), evs.end());
+        if (auto r = feed(typed_left_); r != keys::LineEdit::More) return r;
     }
     return keys::LineEdit::More;
 }
