@@ -1,6 +1,4 @@
 // Picks the backend, runs the game, and turns a stop into an exit status.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -8,12 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "menu/menu.h"
 #include "shell/files.h"
+#include "shell/platform/entry.h"
 #include "shell/platform/gbk.h"
-#include "shell/platform/posix/console.h"
 #include "shell/platform/script.h"
+#include "shell/platform/terminal.h"
 #include "shell/screen_size.h"
 #include "shell/state.h"
 
@@ -82,7 +82,7 @@ int run_script(const char* path) {
 }
 
 int run_terminal() {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    if (!plat::has_terminal()) {
         std::fputs("douding: 需要在终端里运行 (standard input and output must be a terminal; use --script FILE to play headless)\n",
                    stderr);
         return EXIT_USAGE;
@@ -90,13 +90,10 @@ int run_terminal() {
     std::string message;
     int status;
     try {
-        plat::PosixOptions o;
-        o.min_cols = dd::SCREEN_COLS;
-        o.min_rows = dd::SCREEN_ROWS;
-        std::unique_ptr<plat::Console> con = plat::make_posix_console(o);
-        status = play(*con, plat::posix_restore, message);
+        std::unique_ptr<plat::Console> con = plat::make_terminal_console({dd::SCREEN_COLS, dd::SCREEN_ROWS});
+        status = play(*con, plat::restore_terminal, message);
     } catch (const plat::Stop& s) {
-        plat::posix_restore();
+        plat::restore_terminal();
         status = s.status;
         message = s.message;
     }
@@ -106,9 +103,10 @@ int run_terminal() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int plat::run_program(const std::vector<std::string>& argv) {
+    const int argc = static_cast<int>(argv.size());
     for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+        const std::string& a = argv[i];
         if (a == "--help" || a == "-h") {
             usage(stdout);
             return 0;
@@ -123,12 +121,12 @@ int main(int argc, char** argv) {
                 return EXIT_USAGE;
             }
             if (i + 2 < argc) {
-                std::fprintf(stderr, "douding: unexpected argument '%s'\n", argv[i + 2]);
+                std::fprintf(stderr, "douding: unexpected argument '%s'\n", argv[i + 2].c_str());
                 return EXIT_USAGE;
             }
-            return run_script(argv[i + 1]);
+            return run_script(argv[i + 1].c_str());
         }
-        std::fprintf(stderr, "douding: unknown option '%s'\n", argv[i]);
+        std::fprintf(stderr, "douding: unknown option '%s'\n", a.c_str());
         usage(stderr);
         return EXIT_USAGE;
     }
