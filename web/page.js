@@ -32,6 +32,7 @@
     term: term,
     events: [],
     frames: [],
+    stderr: [],
     wake: null,
     fs: null,
     home: null,
@@ -234,6 +235,8 @@
   douding.gameOver = function (status, message) {
     douding.ended = { status: status, message: message };
     var text = status === 0 ? '游戏已结束。' : '游戏已结束（状态 ' + status + '）。';
+    // The reason, when the game printed one (as a terminal build would).
+    if (!message && douding.stderr.length) message = douding.stderr[douding.stderr.length - 1];
     if (message) text += ' ' + message;
     document.getElementById('ended-text').textContent = text;
     document.getElementById('ended').hidden = false;
@@ -244,7 +247,7 @@
 
   window.Module = {
     print: function (t) { console.log(t); },
-    printErr: function (t) { console.warn(t); },
+    printErr: function (t) { douding.stderr.push(t); console.warn(t); },
     onRuntimeInitialized: function () {
       douding.runtimeMs = performance.now();
       document.getElementById('status').textContent = '';
