@@ -9,6 +9,7 @@ Exits 77 (skipped) when the web build is missing.
 import concurrent.futures
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -34,13 +35,18 @@ def prepare(work, script, strings):
                     o.write(content)
 
 
+# A new password record has a fresh random salt (and so its own hash) on
+# every run: only its shape and its count can be compared.
+RECORD = re.compile(rb"^(pbkdf2_sha256\$\d+\$)[0-9a-f]{32}\$[A-Za-z0-9+/]{43}=$")
+
+
 def files(work):
     out = {}
     for root, _, names in os.walk(work):
         for n in names:
             p = os.path.join(root, n)
             with open(p, "rb") as f:
-                out[os.path.relpath(p, work)] = f.read()
+                out[os.path.relpath(p, work)] = RECORD.sub(rb"\1SALT$HASH", f.read())
     return out
 
 
