@@ -16,7 +16,6 @@ Module['preRun'].push(function () {
       FS.writeFile(home + '/strings/' + name, FS.readFile(shipped + '/' + name));
     });
     try { FS.mkdir(home + '/desktop'); } catch (e) { }
-    ENV['DOUDING_DESKTOP'] = home + '/desktop';
     window.douding.storageReady(FS, home);
     removeRunDependency('douding-storage');
   });
