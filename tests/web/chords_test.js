@@ -1,6 +1,7 @@
 // The Ctrl chords in the page: each gun chord, and its arrow stand-in for
 // browsers that keep Ctrl+W, fires in level 7 (a shot before the boss wakes
-// blows up); the page keeps every chord the game uses from the browser.
+// blows up); the page keeps every chord the game uses from the browser, and
+// its full-screen mode asks for the whole keyboard.
 'use strict';
 const { run, sleep, check } = require('./pagelib.js');
 
@@ -50,5 +51,17 @@ run('chords', async p => {
   const kept = await p.page.evaluate(() => window.kept);
   for (const code of ['KeyW', 'KeyA', 'KeyS', 'KeyD', 'KeyZ', 'KeyE', 'ArrowUp', 'ArrowLeft', 'ArrowDown', 'ArrowRight'])
     check(kept[code] === true, `Ctrl+${code} is kept from the browser: ${JSON.stringify(kept)}`);
-  await sleep(100);
+
+  // The full-screen mode asks the browser for the keyboard (Ctrl+W included).
+  await p.page.evaluate(() => {
+    window.locked = 'not asked';
+    const lock = navigator.keyboard.lock.bind(navigator.keyboard);
+    navigator.keyboard.lock = keys => lock(keys).then(() => { window.locked = 'locked'; },
+                                                      e => { window.locked = e.message; throw e; });
+  });
+  await p.page.click('#fullscreen');
+  await p.page.waitForFunction(() => window.locked !== 'not asked', { timeout: 5000 });
+  check(await p.page.evaluate(() => !!document.fullscreenElement), 'the page is full screen');
+  check((await p.page.evaluate(() => window.locked)) === 'locked', 'the keyboard is locked');
+  check(await p.page.evaluate(() => document.activeElement === douding.term.textarea), 'the terminal keeps the keyboard');
 });
