@@ -58,7 +58,8 @@ class Term:
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(cwd)
-            env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm-kitty", HOME=cwd)
+            env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm-kitty", HOME=cwd,
+                       DOUDING_HOME=cwd)
             env.pop("DOUDING_SITE", None)
             os.execve(binary, [binary], env)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 120, 0, 0))
