@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "support/harness.h"
@@ -58,6 +59,38 @@ TEST_F(Cli, BadScriptsAreRefusedWithTheirLine) {
     auto missing = run("--script nowhere.txt");
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("cannot read script nowhere.txt"), std::string::npos);
+}
+
+TEST_F(Cli, HomeOptionMovesScriptModeAndHelpNamesTheFolders) {
+    // A script run stays in the current folder unless it is given one; the
+    // script's own path still means the folder it was named in.
+    test::spit("login.txt", "type 1\ntype tester\ntype secret\ntype 0\n");
+    for (const char* rel : {"saves/user/tester/password/password.bqz", "saves/user/tester/userdata/info.bqz"}) {
+        std::filesystem::create_directories(std::filesystem::path(rel).parent_path());
+        test::spit(rel, std::string(rel).find("password.bqz") != std::string::npos ? "secret" : "Q0000");
+    }
+    const std::string ok = "玩家数据读取成功";
+    auto here = run("--script login.txt");
+    EXPECT_EQ(here.out.find(ok), std::string::npos) << here.out;
+    auto there = run("--home saves --script login.txt");
+    EXPECT_NE(there.out.find(ok), std::string::npos) << there.out;
+    auto env = run("--script login.txt 2>/dev/null; DOUDING_HOME=saves '" + std::string(DOUDING_BINARY) +
+                   "' --script login.txt");
+    EXPECT_NE(env.out.find(ok), std::string::npos) << env.out;
+    auto made = run("--home new/place --script login.txt");
+    EXPECT_TRUE(std::filesystem::is_directory("new/place"));
+
+    auto help = run("--home /somewhere/else --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("game folder:     /somewhere/else\n"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("shipped notices: " + std::filesystem::canonical(std::string(DOUDING_SOURCE_DIR) + "/strings").string()),
+              std::string::npos) << help.out;
+
+    for (const char* bad : {"--home", "--home ''", "--script"}) {
+        auto r = run(bad);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_NE(r.err.find("needs"), std::string::npos) << bad << ": " << r.err;
+    }
 }
 
 TEST_F(Cli, WithoutATerminalItSaysSoInOneLine) {
