@@ -14,9 +14,11 @@ fi
 # What is missing, each with its package on apt, dnf, pacman and Homebrew.
 missing=()
 apt=() dnf=() pacman=() brew=()
+xcode=no  # on macOS the compiler and make come with Xcode's command line tools
 lack() {
     missing+=("$1")
-    apt+=("$2") dnf+=("$3") pacman+=("$4") brew+=("$5")
+    apt+=("$2") dnf+=("$3") pacman+=("$4")
+    if [ "$5" = xcode ]; then xcode=yes; else brew+=("$5"); fi
 }
 
 if ! command -v cmake >/dev/null 2>&1; then
@@ -28,7 +30,7 @@ else
         lack "CMake 3.25 or newer (found $major.$minor)" cmake cmake cmake cmake
     fi
 fi
-command -v make >/dev/null 2>&1 || lack "make" make make make make
+command -v make >/dev/null 2>&1 || lack "make" make make make xcode
 cxx=${CXX:-}
 if [ -z "$cxx" ]; then
     for c in c++ g++ clang++; do
@@ -36,7 +38,7 @@ if [ -z "$cxx" ]; then
     done
 fi
 if [ -z "$cxx" ] || ! command -v "$cxx" >/dev/null 2>&1; then
-    lack "a C++20 compiler" g++ gcc-c++ gcc llvm
+    lack "a C++20 compiler" g++ gcc-c++ gcc xcode
 elif ! printf '#include <openssl/evp.h>\n' |
         "$cxx" -E -x c++ ${OPENSSL_ROOT_DIR:+-I"$OPENSSL_ROOT_DIR/include"} - >/dev/null 2>&1; then
     lack "the OpenSSL headers" libssl-dev openssl-devel openssl openssl@3
@@ -51,7 +53,8 @@ if [ ${#missing[@]} -gt 0 ]; then
         echo "  Debian, Ubuntu:  sudo apt-get install ${apt[*]}"
         echo "  Fedora:          sudo dnf install ${dnf[*]}"
         echo "  Arch:            sudo pacman -S --needed ${pacman[*]}"
-        echo "  macOS:           brew install ${brew[*]}"
+        if [ "$xcode" = yes ]; then echo "  macOS:           xcode-select --install"; fi
+        if [ ${#brew[@]} -gt 0 ]; then echo "  macOS:           brew install ${brew[*]}"; fi
     } >&2
     exit 1
 fi
