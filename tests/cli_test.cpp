@@ -16,9 +16,10 @@ struct Result {
     std::string err;
 };
 
-// Runs the game binary with `args` in the test's folder; stdin from /dev/null.
+// Runs the game binary with `args` in the test's folder, whatever game folder
+// the person running the tests has set; stdin from /dev/null.
 Result run(const std::string& args) {
-    std::string cmd = std::string("'") + DOUDING_BINARY + "' " + args + " </dev/null >out.txt 2>err.txt";
+    std::string cmd = std::string("unset DOUDING_HOME; '") + DOUDING_BINARY + "' " + args + " </dev/null >out.txt 2>err.txt";
     int raw = std::system(cmd.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::slurp("out.txt"), test::slurp("err.txt")};
 }
