@@ -78,7 +78,7 @@ TEST_F(Cli, HomeOptionMovesScriptModeAndHelpNamesTheFolders) {
     auto env = run("--script login.txt 2>/dev/null; DOUDING_HOME=saves '" + std::string(DOUDING_BINARY) +
                    "' --script login.txt");
     EXPECT_NE(env.out.find(ok), std::string::npos) << env.out;
-    auto made = run("--home new/place --script login.txt");
+    run("--home new/place --script login.txt");
     EXPECT_TRUE(std::filesystem::is_directory("new/place"));
 
     auto help = run("--home /somewhere/else --help");
@@ -86,6 +86,11 @@ TEST_F(Cli, HomeOptionMovesScriptModeAndHelpNamesTheFolders) {
     EXPECT_NE(help.out.find("game folder:     /somewhere/else\n"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("shipped notices: " + std::filesystem::canonical(std::string(DOUDING_SOURCE_DIR) + "/strings").string()),
               std::string::npos) << help.out;
+
+    test::spit("plain-file", "x");
+    auto blocked = run("--home plain-file/douding --script login.txt");
+    EXPECT_EQ(blocked.status, 73);
+    EXPECT_NE(blocked.err.find("cannot use the game folder plain-file/douding"), std::string::npos) << blocked.err;
 
     for (const char* bad : {"--home", "--home ''", "--script"}) {
         auto r = run(bad);
