@@ -1,10 +1,6 @@
 // The game's own folder: which one a run picks, and how the shipped notice
 // pages reach it without overwriting a player's edits.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -68,33 +64,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Home : public test::GameTest {};
 
-// Sets a file's modification time, seconds since the epoch.
-void touch(const fs::path& p, time_t when) {
-    const timespec t[2] = {{when, 0}, {when, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, p.c_str(), t, 0), 0) << p;
-}
-
 TEST_F(Home, PagesAreCopiedWhereMissingOrOlderAndEditsAreKept) {
     struct Case {
         const char* page;
-        std::optional<time_t> home_time;  // nullopt: no copy in the home yet
+        std::optional<int> home_age;  // seconds after the shipped page; nullopt: no copy yet
         std::string want;
     };
-    const time_t shipped = 1700000000;
+    const fs::file_time_type shipped = fs::file_time_type::clock::now() - std::chrono::hours(24);
     const Case cases[] = {
         {"missing.bqz", std::nullopt, "shipped missing.bqz"},
-        {"older.bqz", shipped - 60, "shipped older.bqz"},
-        {"same.bqz", shipped, "player's same.bqz"},
-        {"edited.bqz", shipped + 60, "player's edited.bqz"},
+        {"older.bqz", -60, "shipped older.bqz"},
+        {"same.bqz", 0, "player's same.bqz"},
+        {"edited.bqz", 60, "player's edited.bqz"},
     };
     fs::create_directories("ship");
     fs::create_directories("home/strings");
     for (const Case& c : cases) {
         test::spit(fs::path("ship") / c.page, std::string("shipped ") + c.page);
-        touch(fs::path("ship") / c.page, shipped);
-        if (c.home_time) {
+        fs::last_write_time(fs::path("ship") / c.page, shipped);
+        if (c.home_age) {
             test::spit(fs::path("home/strings") / c.page, std::string("player's ") + c.page);
-            touch(fs::path("home/strings") / c.page, *c.home_time);
+            fs::last_write_time(fs::path("home/strings") / c.page, shipped + std::chrono::seconds(*c.home_age));
         }
     }
     test::spit("ship/readme.txt", "not a page");
@@ -108,9 +98,7 @@ TEST_F(Home, PagesAreCopiedWhereMissingOrOlderAndEditsAreKept) {
 
     // The copy carries the shipped time: a second start copies nothing, and
     // an edit made after the copy is newer than the shipped page.
-    struct stat st;
-    ASSERT_EQ(stat("home/strings/missing.bqz", &st), 0);
-    EXPECT_EQ(st.st_mtim.tv_sec, shipped);
+    EXPECT_EQ(fs::last_write_time("home/strings/missing.bqz"), fs::last_write_time("ship/missing.bqz"));
     EXPECT_EQ(plat::refresh_pages("ship", "home/strings"), 0);
 }
 

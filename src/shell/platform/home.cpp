@@ -1,7 +1,5 @@
 #include "shell/platform/home.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -110,37 +109,33 @@ bool enter_home(const std::string& dir, std::string& why) {
 }
 
 int refresh_pages(const std::string& from, const std::string& to) {
-    if (from.empty() || real(from) == real(to)) return 0;
-    DIR* d = opendir(from.c_str());
-    if (!d) return 0;
-    std::vector<std::string> names;
-    while (const dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".bqz") == 0) names.push_back(n);
-    }
-    closedir(d);
-    if (names.empty()) return 0;
-    if (mkdir(to.c_str(), 0755) != 0 && errno != EEXIST) return 0;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (from.empty() || !fs::is_directory(from, ec) || fs::equivalent(from, to, ec)) return 0;
+    std::vector<fs::path> pages;
+    for (const fs::directory_entry& e : fs::directory_iterator(from, ec))
+        if (e.path().extension() == ".bqz" && e.is_regular_file(ec)) pages.push_back(e.path());
+    if (pages.empty()) return 0;
+    fs::create_directory(to, ec);
+    if (!fs::is_directory(to, ec)) return 0;
     int copied = 0;
-    for (const std::string& n : names) {
-        std::string src = from + "/" + n;
-        std::string dst = to + "/" + n;
-        struct stat s, t;
-        if (stat(src.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) continue;
-        if (lstat(dst.c_str(), &t) == 0) {
+    for (const fs::path& src : pages) {
+        fs::path dst = fs::path(to) / src.filename();
+        fs::file_time_type shipped = fs::last_write_time(src, ec);
+        if (ec) continue;
+        fs::file_status st = fs::symlink_status(dst, ec);
+        if (fs::exists(st)) {
             // Only a regular file of ours is ever replaced; the same time or
             // newer means the player's copy stands.
-            if (!S_ISREG(t.st_mode)) continue;
-            if (t.st_mtim.tv_sec > s.st_mtim.tv_sec ||
-                (t.st_mtim.tv_sec == s.st_mtim.tv_sec && t.st_mtim.tv_nsec >= s.st_mtim.tv_nsec))
-                continue;
+            if (!fs::is_regular_file(st)) continue;
+            fs::file_time_type have = fs::last_write_time(dst, ec);
+            if (ec || have >= shipped) continue;
         }
         std::ifstream in(src, std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
-        if (!in || !dd::write_whole(dst, bytes.str())) continue;
-        const timespec times[2] = {s.st_atim, s.st_mtim};
-        utimensat(AT_FDCWD, dst.c_str(), times, 0);
+        if (!in || !dd::write_whole(dst.string(), bytes.str())) continue;
+        fs::last_write_time(dst, shipped, ec);
         ++copied;
     }
     return copied;
