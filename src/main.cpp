@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
 
+#include "shell/files.h"
 #include "shell/platform/gbk.h"
 #include "shell/platform/home.h"
 #include "shell/platform/posix.h"
@@ -83,16 +83,15 @@ int play(plat::Console& con, void (*restore)(), std::string& message) {
 // The script is read before the run moves to DOUDING_HOME, so a relative
 // path means the folder it was given in.
 int run_script(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "douding: cannot read script %s: %s\n", path, std::strerror(errno));
+    std::string why;
+    std::optional<std::string> text = dd::read_file(path, dd::READ_CAP, &why);
+    if (!text) {
+        std::fprintf(stderr, "douding: cannot read script %s: %s\n", path, why.c_str());
         return EXIT_USAGE;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     std::vector<plat::ScriptItem> items;
     plat::ScriptError err;
-    if (!plat::parse_script(ss.str(), items, err)) {
+    if (!plat::parse_script(*text, items, err)) {
         std::fprintf(stderr, "douding: %s:%d: %s\n", path, err.line, err.why.c_str());
         return EXIT_USAGE;
     }

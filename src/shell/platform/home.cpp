@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -131,10 +131,8 @@ int refresh_pages(const std::string& from, const std::string& to) {
             fs::file_time_type have = fs::last_write_time(dst, ec);
             if (ec || have >= shipped) continue;
         }
-        std::ifstream in(src, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        if (!in || !dd::write_whole(dst.string(), bytes.str())) continue;
+        std::optional<std::string> bytes = dd::read_file(src.string());
+        if (!bytes || !dd::write_whole(dst.string(), *bytes)) continue;
         fs::last_write_time(dst, shipped, ec);
         ++copied;
     }
