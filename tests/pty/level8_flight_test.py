@@ -2,7 +2,7 @@
 """Flies level 8 in the real binary on a pseudo-terminal, as a player in a
 kitty-protocol terminal would: log in with chapter 1 complete, switch on
 debug mode 2 in the command console, open chapter 2, fly the last part of
-the pipe (from column 215, through two gates) to the exit on normal, steering
+the pipe (from column 215, through the last gates) to the exit on normal, steering
 by the committed walkthrough's plan, one decision per frame; skip the ending
 story with Ctrl+Z and see the 15 coins. The whole flight from column 0 is
 the script-mode walkthrough level8_exit_normal.
