@@ -8,13 +8,6 @@ Module['preRun'].push(function () {
   addRunDependency('douding-storage');
   FS.syncfs(true, function (err) {
     if (err) console.warn('douding: stored files could not be loaded', err);
-    // The notice files ship with the page; copies in the game folder follow it.
-    var shipped = '/opt/douding/strings';
-    try { FS.mkdir(home + '/strings'); } catch (e) { }
-    FS.readdir(shipped).forEach(function (name) {
-      if (name === '.' || name === '..') return;
-      FS.writeFile(home + '/strings/' + name, FS.readFile(shipped + '/' + name));
-    });
     try { FS.mkdir(home + '/desktop'); } catch (e) { }
     window.douding.storageReady(FS, home);
     removeRunDependency('douding-storage');

@@ -27,6 +27,9 @@ async function imeType(p, text) {
   await cdp.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
   await cdp.send('Input.insertText', { text });
   await cdp.detach();
+  // xterm.js sends the committed text on a timer of its own; a key pressed
+  // before it fires can lose the text, as a person never types that fast.
+  await sleep(50);
 }
 
 async function login(p) {

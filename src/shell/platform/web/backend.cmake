@@ -1,8 +1,6 @@
 # The web backend: the game compiled by emscripten into a page. The program
 # (douding.js and douding.wasm) and the page's files (web/ and xterm.js
 # from its npm package) are put together in one static folder, build/web.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-
 set(DOUDING_WEB_SITE "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the page is put together")
 set(DOUDING_WEB_PAGE "${CMAKE_SOURCE_DIR}/web")
 set(DOUDING_XTERM "${DOUDING_WEB_PAGE}/node_modules/@xterm/xterm")
@@ -10,40 +8,10 @@ if(NOT EXISTS "${DOUDING_XTERM}/lib/xterm.js")
   message(FATAL_ERROR "xterm.js is missing: run `npm ci` in ${DOUDING_WEB_PAGE}")
 endif()
 
-# Game text is GBK inside. clang has no -fexec-charset for it, so the game is
-# compiled from copies of its sources whose literals hold GB18030 escapes.
-get_target_property(_web_opts douding_core COMPILE_OPTIONS)
-list(REMOVE_ITEM _web_opts -fexec-charset=GB18030)
-set_target_properties(douding_core PROPERTIES COMPILE_OPTIONS "${_web_opts}")
-
-set(DOUDING_GBK_SRC ${CMAKE_BINARY_DIR}/gbk-src)
-file(GLOB_RECURSE _web_headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/*.h)
-get_target_property(_web_sources douding_core SOURCES)
-# main.cpp and the entry belong to the program, which is compiled from the
-# copies too: a quoted include looks beside the file first.
-set(_web_rel ${_web_headers} main.cpp shell/platform/web/entry.cpp shell/platform/web/node/entry.cpp)
-set(_web_copied_sources "")
-foreach(f ${_web_sources})
-  file(RELATIVE_PATH r ${CMAKE_SOURCE_DIR}/src ${f})
-  list(APPEND _web_rel ${r})
-  list(APPEND _web_copied_sources ${DOUDING_GBK_SRC}/${r})
-endforeach()
-set(_web_copies "")
-set(_web_inputs "")
-foreach(r ${_web_rel})
-  list(APPEND _web_copies ${DOUDING_GBK_SRC}/${r})
-  list(APPEND _web_inputs ${CMAKE_SOURCE_DIR}/src/${r})
-endforeach()
-add_custom_command(
-  OUTPUT ${_web_copies}
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gbk_literals.py ${CMAKE_SOURCE_DIR}/src ${DOUDING_GBK_SRC} ${_web_rel}
-  DEPENDS ${_web_inputs} ${CMAKE_SOURCE_DIR}/tools/gbk_literals.py
-  COMMENT "GBK literals for the web build")
-set_target_properties(douding_core PROPERTIES SOURCES "${_web_copied_sources}")
-target_sources(douding_core PRIVATE ${_web_copies})
-target_include_directories(douding_core BEFORE PUBLIC ${DOUDING_GBK_SRC})
 # The game's stops are exceptions; emscripten leaves them out unless asked.
-target_compile_options(douding_core PUBLIC -fexceptions -Wno-invalid-source-encoding)
+# (Its GBK literals: emscripten's clang has no -fexec-charset, so the top
+# CMakeLists compiles the game from copies that spell them as escapes.)
+target_compile_options(douding_core PUBLIC -fexceptions)
 
 # emcc's optimizer needs acorn, which Debian keeps in its own node folder
 # that the node on PATH may not search: every link is told where it is.
@@ -58,8 +26,7 @@ function(douding_web_program)
   if(DOUDING_NODE_PATH)
     set_property(DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=${DOUDING_NODE_PATH}")
   endif()
-  set_target_properties(douding PROPERTIES SOURCES "${DOUDING_GBK_SRC}/main.cpp;${DOUDING_GBK_SRC}/shell/platform/web/entry.cpp"
-                        SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${DOUDING_WEB_SITE})
+  set_target_properties(douding PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${DOUDING_WEB_SITE})
   target_link_options(douding PRIVATE
     -fexceptions
     # The game blocks (waits for keys, sleeps) as on a terminal; asyncify
@@ -88,7 +55,7 @@ function(douding_web_program)
 
   # The same program under node, for replaying scripts through the page's
   # code (tests/web/same_transcripts.py); not part of the page.
-  add_executable(douding_node ${DOUDING_GBK_SRC}/main.cpp ${DOUDING_GBK_SRC}/shell/platform/web/node/entry.cpp)
+  add_executable(douding_node ${CMAKE_SOURCE_DIR}/src/main.cpp ${DOUDING_BACKEND_DIR}/node/entry.cpp)
   target_link_libraries(douding_node PRIVATE douding_core)
   set_target_properties(douding_node PROPERTIES OUTPUT_NAME douding-node SUFFIX ".js")
   target_link_options(douding_node PRIVATE -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
