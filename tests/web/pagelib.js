@@ -112,7 +112,7 @@ class Page {
   async press(key) { await this.page.keyboard.press(key); }
 
   // Ctrl with a key, held as long as a person holds one (the game polls).
-  async chord(key, holdMs = 150) {
+  async chord(key, holdMs = 250) {
     await this.page.keyboard.down('Control');
     await this.page.keyboard.down(key);
     await sleep(holdMs);

@@ -30,10 +30,10 @@ run('services', async p => {
 
   // Key G: the download page in a tab of its own, without an opener.
   const opened = p.browser.waitForTarget(t => t.url().includes('/bqz/down.html'), { timeout: 5000 });
+  // Held until the tab is there: the menu asks for G after the keystroke.
   await p.page.keyboard.down('KeyG');
-  await sleep(150);
-  await p.page.keyboard.up('KeyG');
   const target = await opened;
+  await p.page.keyboard.up('KeyG');
   check(target.url() === 'https://douding.example.com/bqz/down.html', 'the download page: ' + target.url());
   const tab = await target.page();
   if (tab) {
