@@ -69,7 +69,7 @@ Look level7_look(int code) {
     }
 }
 
-bool blocks(int code) { return code == 1 || code == 3 || code == 9; }
+bool blocks7(int code) { return code == 1 || code == 3 || code == 9; }
 
 // Signed 64-bit steps that wrap instead of overflowing.
 std::int64_t add(std::int64_t a, std::int64_t b) {
@@ -151,7 +151,7 @@ Level7 level7_start() {
 }
 
 Level7::Turn level7_turn(Handle h, Level7& s) {
-    move_step(s.g, {24, 29}, s.pr, s.pc, blocks);
+    move_step(s.g, {24, 29}, s.pr, s.pc, blocks7);
     int& under = s.g.at(s.pr, s.pc);
     if (under == kFlashlight) {
         // Picking it up takes the whole turn.

@@ -8,11 +8,7 @@
 
 namespace dd::late {
 
-// A cell's glyph with its colour (-1 leaves the current colour).
-inline void put(Handle h, Look look) {
-    if (look.attr >= 0) color(h, look.attr);
-    out_text(h, look.glyph);
-}
+using dd::put;
 
 // Reads a cell, or `outside` when (r, c) is not in the grid.
 inline int cell_or(const Grid& g, int r, int c, int outside) {

@@ -1,0 +1,140 @@
+// Level 1: the door sends the player after a key that runs away twice. On
+// easy the door opens once the key has fled twice; on normal and hard the
+// way out is to walk straight back and kick the door.
+#include "chapter1/level1.h"
+
+#include <string>
+
+#include "chapter1/early_texts.h"
+#include "chapter1/story.h"
+#include "shell/screens.h"
+#include "shell/toolkit.h"
+
+namespace dd {
+namespace {
+
+using End = Level1::End;
+
+Grid level1_map() {
+    return Grid::from_rows({
+        "1111111111",
+        "1000000001",
+        "1011111101",
+        "1011111101",
+        "1000000101",
+        "1111110001",
+        "1000001101",
+        "1111100001",
+        "1200001111",
+        "1111111111",
+    });
+}
+
+constexpr int kKey = 3;
+constexpr Cell kLegend[] = {{kKey, {14, t1::kKeyGlyph}, false}};
+
+const char kOpening[] =
+    "嘭!*你重重地摔在地上,醒来时发现自己躺在一条又黑又潮湿的走廊里 "
+    "你想起了新闻里那些离奇的失踪案,心里一阵发毛* "
+    "你怎么也想不起自己是怎么来到这里的,只好决定先找到出口再说* "
+    "你并不知道,这座矩阵里藏着一个巨大的秘密......";
+const char kWinEasy[] =
+    "你回到门前,门被你的努力打动了,* 虽然你没有带来钥匙,它还是为你让开了一条路";
+const char kWinKick[] =
+    "你发现自己被耍了,气得火冒三丈,* 一脚踹在门上,门划出一道完美的弧线飞了出去";
+const char kWinTail[] =
+    " 你走出门,眼前却是一座新的迷宫,* 原来这里是一座由无数迷宫组成的巨大矩阵, "
+    "想要逃出去,就必须穿过所有的迷宫!* ";
+const char kLoseBrother[] =
+    "你带着被制服的钥匙来到门前,* 门看到钥匙,突然大哭起来: 这是我失散多年的亲哥哥啊!* "
+    "门认定你就是绑架它哥哥的凶手, 二话不说就把你秒杀了 ";
+
+bool opening(Handle h) {
+    if (story_due(1)) {
+        print(kOpening, h);
+        out_text(h, t1::kContinue);
+        endl(h);
+        pause();
+    }
+    cls();
+    return true;
+}
+
+Level1 start() {
+    Level1 s;
+    s.g = level1_map();
+    return s;
+}
+
+void status(Handle h, Level1& s) {
+    const char* hint = !s.door_tried    ? t1::kL1HintStart
+                       : s.key_fled_twice ? (s.key_running ? t1::kL1HintFled : t1::kL1HintCaught)
+                                          : (s.key_running ? t1::kL1HintRunning : t1::kL1HintNoKey);
+    sayln(h, 13, hint);
+    endl(h);
+}
+
+void draw(Handle h, Level1& s) {
+    draw_grid(h, s.g, s.pr, s.pc, kLegend);
+    colorclear(h);
+}
+
+End move(Handle, Level1& s) {
+    move_step(s.g, inner_bounds(s.g), s.pr, s.pc, kLegend);
+    return End::none;
+}
+
+// The triggers, in their order; each sees what the ones before it left.
+End turn(Handle, Level1& s) {
+    const bool may_kick = difficulty == 2 || difficulty == 3;
+    auto at = [&](int r, int c) { return s.pr == r && s.pc == c; };
+    if (!s.door_tried && !s.key_running && !s.key_fled_twice && at(8, 1)) {
+        s.door_tried = true;
+        if (may_kick) {
+            s.kick = 2;
+            s.pr = 7;
+            s.pc = 5;
+        }
+        s.g.at(1, 8) = kKey;
+    }
+    if (s.kick == 2 && (s.pr == 6 || s.pc == 6)) s.kick = -1;
+    if (s.door_tried && !s.key_running && !s.key_fled_twice && at(8, 1) && may_kick && s.kick == 2)
+        return End::won;
+    if (s.door_tried && !s.key_running && !s.key_fled_twice && at(1, 8)) {
+        s.key_running = true;
+        s.g.at(1, 8) = 0;
+        s.g.at(6, 1) = kKey;
+    }
+    if (s.door_tried && s.key_running && !s.key_fled_twice && at(6, 1)) {
+        s.key_fled_twice = true;
+        s.g.at(6, 1) = 0;
+        s.g.at(1, 2) = kKey;
+    }
+    if (s.door_tried && s.key_running && s.key_fled_twice && at(1, 2)) {
+        s.key_running = false;
+        s.g.at(1, 2) = 0;
+    }
+    if (s.door_tried && s.key_running && s.key_fled_twice && at(8, 1))
+        return difficulty == 1 ? End::won : End::no_key;
+    if (s.door_tried && s.key_fled_twice && !s.key_running && at(8, 1)) return End::brother;
+    return End::none;
+}
+
+void ending(Handle h, Level1&, End end) {
+    if (end == End::won) {
+        print(std::string(difficulty == 1 ? kWinEasy : kWinKick) + kWinTail + t1::kL1Unlock, h);
+        first_clear(h, 1, 10);
+        pause();
+    } else {
+        story(h, end == End::no_key ? std::string(t1::kL1LoseNoKey) : std::string(kLoseBrother) + t1::kFailCleared,
+              t1::kBackHome);
+    }
+}
+
+}  // namespace
+
+const Level<Level1> kLevel1 = {opening, start, status, draw, nullptr, move, turn, ending};
+
+void case1(Handle h) { play(kLevel1, h); }
+
+}  // namespace dd
