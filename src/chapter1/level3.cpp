@@ -1,0 +1,197 @@
+// Level 3: the door is a trap; the way out is a stone (easy) or a monster
+// (normal, hard) that shows up after a hidden action and asks for a
+// three-digit password, typed once.
+#include "chapter1/level3.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "chapter1/early_texts.h"
+#include "chapter1/story.h"
+#include "shell/screens.h"
+#include "shell/toolkit.h"
+
+namespace dd {
+namespace {
+
+using End = Level3::End;
+
+Grid level3_map() {
+    return Grid::from_rows({
+        "111111111111",
+        "100010001121",
+        "101011100101",
+        "131000001101",
+        "100011101101",
+        "111000010101",
+        "100001000051",
+        "111100011101",
+        "100101010001",
+        "110000000111",
+        "100110101111",
+        "111111111111",
+    });
+}
+
+constexpr int kCandy = 3;
+constexpr int kPoison = 4;
+constexpr int kFlowers = 5;
+constexpr int kStone = 6;
+
+const std::string kOpening = std::string(
+    "推理密码的游戏大家一定都不陌生吧, 你钻过墙洞,眼前出现了一扇巨大的密码门,* "
+    "门上显示着:") + t1::kL3DoorSign + "* 一个声音告诉你: 好好探索一下,寻找线索吧!";
+const char kCandyStory[] = "你吃下了糖果,甜甜的, 你开心地哼着歌继续前进";
+const char kPoisonStory[] =
+    "你一口吞下了糖果,希望自己能变成超级英雄,* 结果肚子一阵绞痛,口吐白沫, "
+    "你用最后一口气骂道:这糖有毒!";
+const char kDoorStory[] =
+    "你觉得这扇门的颜色有点奇怪,* 门自己打开了,里面一片漆黑,还躺着一具尸体,* "
+    "一股巨大的吸力把你吸了进去......";
+const std::string kStoneEasy = std::string(
+    "原来这块突然出现的石头才是真正的门! 你摸了摸石头上的符文,眼前出现了一块显示屏, "
+    "上面写着:") + t1::kL3AskEasy;
+const std::string kStoneHard = std::string(
+    "怪物一口把你吞了下去,* 你掉进了一间密室,里面有一块石头, "
+    "你摸了摸石头上的符文,眼前出现了一块显示屏, 上面写着:") + t1::kL3AskHard;
+const char kRightStory[] =
+    "石头上裂开了一道缝,你掉了下去,* 醒来时,你躺在一间温馨的小屋里, 这里......是家吗?";
+const std::string kWrongStory = std::string(
+    "你输完了密码,只听见一阵刺耳的警报声: ") + t1::kL3Alarm +
+    "* 地板突然裂开,你尖叫着掉了下去";
+
+// The way out is a stone on easy and a monster otherwise.
+constexpr Cell kLegendEasy[] = {
+    {2, {1, "门"}, false},
+    {kCandy, {12, t1::kCandyGlyph}, false},
+    {kPoison, {4, t1::kCandyGlyph}, false},
+    {kFlowers, {14, t1::kFlowerGlyph}, false},
+    {kStone, {9, t1::kStoneGlyph}, false},
+};
+constexpr Cell kLegend[] = {
+    {2, {1, "门"}, false},
+    {kCandy, {12, t1::kCandyGlyph}, false},
+    {kPoison, {4, t1::kCandyGlyph}, false},
+    {kFlowers, {14, t1::kFlowerGlyph}, false},
+    {kStone, {9, t1::kMonsterGlyph}, false},
+};
+
+Legend legend() { return difficulty == 1 ? Legend(kLegendEasy) : Legend(kLegend); }
+
+void fail(Handle h, const std::string& text) {
+    cls();
+    story(h, text, t1::kL3FailBack);
+}
+
+bool is_137(int n) {
+    return n == 137 || n == 173 || n == 317 || n == 371 || n == 713 || n == 731;
+}
+
+bool opening(Handle h) {
+    if (story_due(3)) {
+        print(kOpening, h);
+        pause();
+    }
+    return true;
+}
+
+Level3 start() {
+    Level3 s;
+    s.g = level3_map();
+    if (difficulty != 1) {
+        s.g.at(3, 1) = kPoison;
+        s.g.at(2, 3) = 1;
+    }
+    // Both digits are drawn on every entry, flowers first, so the sequence
+    // of rand() calls is the same on every difficulty.
+    s.flowers = std::rand() % 9 + 1;
+    s.target = std::rand() % 9 + 1;
+    if (difficulty != 3) s.target = 7;
+    return s;
+}
+
+void status(Handle h, Level3& s) {
+    color(h, 13);
+    if (!s.flowers_found) {
+        out_text(h, t1::kL3HintNote);
+    } else if (difficulty == 3) {
+        out_text(h, t1::kL3HintCountHead);
+        out_int(h, s.flowers);
+        out_text(h, t1::kL3HintCountTail);
+    } else {
+        out_text(h, t1::kL3HintThree);
+    }
+    endl(h);
+    endl(h);
+}
+
+void draw(Handle h, Level3& s) {
+    draw_grid(h, s.g, s.pr, s.pc, legend());
+    colorclear(h);
+}
+
+End move(Handle, Level3& s) {
+    const Bounds b = inner_bounds(s.g);
+    // D counts toward the hidden wall before it moves, so the press that
+    // opens (1,4) also walks into it.
+    if (held('D') && s.pc + 1 <= b.max_col && s.presses != Level3::kIdle && ++s.presses == s.target) {
+        s.g.at(1, 4) = 0;
+        s.presses = Level3::kIdle;
+        s.g.at(10, 1) = kStone;
+    }
+    move_step(s.g, b, s.pr, s.pc, legend());
+    return End::none;
+}
+
+// What the player stands on, in its order.
+End turn(Handle h, Level3& s) {
+    if (s.g.at(s.pr, s.pc) == kCandy) {
+        cls();
+        story(h, kCandyStory, t1::kContinue);
+        s.g.at(3, 1) = 0;
+        s.g.at(8, 4) = kPoison;
+        s.g.at(10, 1) = kStone;
+    }
+    if (s.g.at(s.pr, s.pc) == kPoison) return End::poisoned;
+    if (s.pr == 1 && s.pc == 3 && s.presses == Level3::kIdle && difficulty != 1) s.presses = 0;
+    if (s.g.at(s.pr, s.pc) == kFlowers) s.flowers_found = true;
+    if (s.g.at(s.pr, s.pc) == 2) return End::door;
+    if (s.g.at(s.pr, s.pc) == kStone) return End::stone;
+    return End::none;
+}
+
+// The stone: one attempt, and every answer ends the level.
+void password(Handle h, const Level3& s) {
+    print(difficulty == 1 ? kStoneEasy : kStoneHard, h);
+    cursor(h, true);
+    int n = 0;
+    bool ok = read_int(n);
+    cursor(h, false);
+    if (!ok) cinclear();
+    bool right = difficulty == 3
+                     ? n >= 100 && n <= 199 && n % 10 == s.flowers && n / 10 % 10 == s.target
+                     : is_137(n);
+    if (!right) {
+        fail(h, kWrongStory);
+        return;
+    }
+    cls();
+    print(kRightStory, h);
+    clear_and_prompt(h, 3, 10, t1::kBackHome);
+}
+
+void ending(Handle h, Level3& s, End end) {
+    if (end == End::stone) {
+        password(h, s);
+    } else {
+        story(h, end == End::poisoned ? std::string(kPoisonStory) : std::string(kDoorStory), t1::kL3FailBack);
+    }
+}
+
+}  // namespace
+
+const Level<Level3> kLevel3 = {opening, start, status, draw, nullptr, move, turn, ending};
+
+void case3(Handle h) { play(kLevel3, h); }
+
+}  // namespace dd
