@@ -2,7 +2,7 @@
 // 笨笨 and the spike wall at column 11.
 #include <gtest/gtest.h>
 
-#include "chapter1/case4.h"
+#include "chapter1/level4.h"
 #include "late_levels.h"
 #include "save/save.h"
 #include "shell/screens.h"
@@ -35,11 +35,11 @@ protected:
     // Drives the turn logic alone: one key wait and one turn per token.
     dd::Level4 turns(int difficulty, std::string_view tokens, int n) {
         dd::difficulty = difficulty;
-        dd::Level4 s = dd::level4_start();
-        test::play(keys(tokens), [&](dd::Handle) {
+        dd::Level4 s = dd::kLevel4.start();
+        test::play(keys(tokens), [&](dd::Handle h) {
             for (int i = 0; i < n; ++i) {
                 dd::pause();
-                dd::level4_turn(s);
+                dd::take_turn(dd::kLevel4, h, s);
             }
         });
         return s;

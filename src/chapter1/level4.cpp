@@ -1,15 +1,16 @@
 // Level 4: two bands of spikes close in one row a turn; the television's
 // saying "1 + 1 = 3" is the key on every difficulty.
-#include "chapter1/case4.h"
+#include "chapter1/level4.h"
 
-#include "chapter1/late.h"
-#include "save/save.h"
+#include "chapter1/story.h"
 #include "shell/screens.h"
+#include "shell/toolkit.h"
 
 namespace dd {
 
 namespace {
 
+using End = Level4::End;
 
 constexpr int kTv = 3;
 constexpr int kBenben = 9;
@@ -34,17 +35,13 @@ Grid level4_map() {
     });
 }
 
-Look level4_look(int code) {
-    switch (code) {
-        case 1: return {13, "墙"};
-        case 2: return {9, "门"};
-        case kTv: return {10, "电"};
-        case kBenben: return {2, "机"};
-        default: return {-1, "  "};
-    }
-}
+constexpr Cell kLegend[] = {
+    {1, {13, "墙"}, true},
+    {kTv, {10, "电"}, false},
+    {kBenben, {2, "机"}, false},
+};
 
-void status_line(Handle h, Level4& s) {
+void status(Handle h, Level4& s) {
     if (s.benben == Level4::Benben::argued) {
         sayln(h, 10, "听了笨笨的离谱发言,你十分生气,1+1=2才对!你掏出手机打算投诉,恨不得马上喊一声‘是2!!!!!!!!’");
     } else if (s.benben == Level4::Benben::met) {
@@ -62,26 +59,29 @@ void status_line(Handle h, Level4& s) {
     }
 }
 
-void draw(Handle h, const Level4& s) {
-    for (int r = 0; r < s.g.h; ++r) {
-        const bool spikes = r <= s.upper || r >= s.lower;
-        for (int c = 0; c < s.g.w; ++c) {
-            if (spikes)
-                late::put(h, {8, "刺"});
-            else if (r == s.pr && c == s.pc)
-                late::put(h, {7, "我"});
-            else
-                late::put(h, level4_look(s.g.at(r, c)));
-        }
-        endl(h);
-    }
+void draw(Handle h, Level4& s) {
+    draw_cells(h, s.g, [&](int r, int c) -> Look {
+        if (r <= s.upper || r >= s.lower) return {8, "刺"};
+        if (r == s.pr && c == s.pc) return player_look();
+        return look_of(kLegend, s.g.at(r, c));
+    });
 }
 
-int under(const Level4& s) { return late::cell_or(s.g, s.pr, s.pc, 1); }
+int under(const Level4& s) { return s.g.at_or(s.pr, s.pc, 1); }
 
-}  // namespace
+bool opening(Handle h) {
+    if (story_due(4))
+        story(h,
+              difficulty == 1
+                  ? "你回到了自己的房间,还没来得及高兴0.145秒, 两边的墙壁就开始向你慢慢靠近!* "
+                    "作为一名数学天才,你很快就算了出来: 你还有走6步的时间逃离这里 必须赶快逃出去!"
+                  : "你回到了自己的房间,还没来得及高兴0.145秒, 两边的墙壁就开始向你慢慢靠近!* "
+                    "作为一名数学天才,你很快就算了出来: 你还有走5步的时间逃离这里 必须赶快逃出去!",
+              "按任意键继续游戏");
+    return true;
+}
 
-Level4 level4_start() {
+Level4 start() {
     Level4 s;
     s.g = level4_map();
     s.pr = 7;
@@ -91,17 +91,25 @@ Level4 level4_start() {
     return s;
 }
 
-bool level4_in_spikes(const Level4& s) { return s.pr <= s.upper || s.pr >= s.lower; }
+// The draw that shows the bands on the player's row ends the level; only the
+// wall in the television's column gives way, and only on hard.
+End shown(Handle, Level4& s) {
+    if (s.pr > s.upper && s.pr < s.lower) return End::none;
+    return difficulty == 3 && s.pc == 11 ? End::won : End::spiked;
+}
 
-Level4::End level4_turn(Level4& s) {
-    // Moves come first and have no wall tests: the columns stay within
-    // 1..13, and the spike test ends the level before a row leaves the grid.
-    if (held('A') && s.pc > 1) --s.pc;
-    if (held('D') && s.pc <= 12) ++s.pc;
+// No wall tests: the columns keep inside the ring, and the spike test ends
+// the level before a row leaves the grid.
+End move(Handle, Level4& s) {
+    const Bounds b = inner_bounds(s.g);
+    if (held('A') && s.pc - 1 >= 1) --s.pc;
+    if (held('D') && s.pc + 1 <= b.max_col) ++s.pc;
     if (held('W')) --s.pr;
     if (held('S')) ++s.pr;
-    if (exit()) return Level4::End::left;
+    return End::none;
+}
 
+End turn(Handle, Level4& s) {
     const bool easy = difficulty == 1;
     if (held('1') && s.code <= 1 && easy) ++s.code;
     if (held('3') && s.code == 2 && easy) ++s.code;
@@ -110,55 +118,22 @@ Level4::End level4_turn(Level4& s) {
         s.g.at(7, 10) = kBenben;
     }
     if (under(s) == kBenben) s.benben = Level4::Benben::met;
-    if (held('K') && under(s) == kBenben) return Level4::End::won;
+    if (held('K') && under(s) == kBenben) return End::won;
     if (under(s) == kTv) s.tv_seen = true;
     if (held('E') && s.tv_seen) {
         cls();
         s.tv_on = true;
     }
-    if (under(s) == 2) return Level4::End::won;
+    if (under(s) == 2) return End::won;
     if (s.code <= 2) {
         ++s.upper;
         --s.lower;
     }
-    return Level4::End::none;
+    return End::none;
 }
 
-void case4(Handle h) {
-    cls();
-    if (story_due(4)) {
-        print(difficulty == 1
-                  ? "你回到了自己的房间,还没来得及高兴0.145秒, 两边的墙壁就开始向你慢慢靠近!* "
-                    "作为一名数学天才,你很快就算了出来: 你还有走6步的时间逃离这里 必须赶快逃出去!"
-                  : "你回到了自己的房间,还没来得及高兴0.145秒, 两边的墙壁就开始向你慢慢靠近!* "
-                    "作为一名数学天才,你很快就算了出来: 你还有走5步的时间逃离这里 必须赶快逃出去!",
-              h);
-        late::story_prompt(h, "按任意键继续游戏");
-    }
-
-    Level4 s = level4_start();
-    bool won = false;
-    for (;;) {
-        cls();
-        status_line(h, s);
-        draw(h, s);
-        if (level4_in_spikes(s)) {
-            // Only the wall in the television's column gives way, and only on hard.
-            won = difficulty == 3 && s.pc == 11;
-            break;
-        }
-        pause();
-        const Level4::End end = level4_turn(s);
-        if (end == Level4::End::left) return;
-        if (end == Level4::End::won) {
-            won = true;
-            break;
-        }
-        endl(h);
-    }
-
-    cls();
-    if (!won) {
+void ending(Handle h, Level4&, End end) {
+    if (end == End::spiked) {
         sayln(h, 14, "你被尖刺扎成了刺猬,通关失败\n按任意键返回首页");
         colorclear(h);
         pause();
@@ -172,11 +147,13 @@ void case4(Handle h) {
               h);
     else
         print("你发现了一面可以穿过去的刺墙,你用尽全身力气向它撞去 你进入了一片黑暗中......", h);
-    if (first_clear(h, 4, 10)) colorclear(h);
-    endl(h);
-    out_text(h, "按任意键返回首页");
-    endl(h);
-    pause();
+    clear_and_prompt(h, 4, 10, "按任意键返回首页");
 }
+
+}  // namespace
+
+const Level<Level4> kLevel4 = {opening, start, status, draw, shown, move, turn, ending};
+
+void case4(Handle h) { play(kLevel4, h); }
 
 }  // namespace dd
