@@ -2,7 +2,7 @@
 // radius, the traps and the three endings.
 #include <gtest/gtest.h>
 
-#include "chapter1/case5.h"
+#include "chapter1/level5.h"
 #include "late_levels.h"
 #include "save/save.h"
 #include "shell/screens.h"
@@ -80,7 +80,7 @@ TEST_F(Level5Test, MonsterJumpsTwoCellsAndErasesWhatItPasses) {
 
 TEST_F(Level5Test, MonsterStepPastTheLastColumnIsNotTaken) {
     dd::difficulty = 2;
-    dd::Level5 s = dd::level5_start();
+    dd::Level5 s = dd::kLevel5.start();
     s.g.at(8, 10) = 0;
     s.mr = 4;
     s.mc = 28;
@@ -107,7 +107,7 @@ TEST_F(Level5Test, ShotRangeAndDirection) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.chord) + " " + std::to_string(c.dr) + "," + std::to_string(c.dc));
-        dd::Level5 s = dd::level5_start();
+        dd::Level5 s = dd::kLevel5.start();
         s.pr = 4;
         s.pc = 10;
         s.mr = 4 + c.dr;

@@ -1,18 +1,19 @@
 // Level 5: a dark maze seen through a small square, a flashlight and a key,
 // and a monster that wakes, jumps two cells a turn and digs through walls.
-#include "chapter1/case5.h"
+#include "chapter1/level5.h"
 
 #include <algorithm>
 #include <string>
 
-#include "chapter1/late.h"
-#include "save/save.h"
+#include "chapter1/story.h"
 #include "shell/screens.h"
+#include "shell/toolkit.h"
 
 namespace dd {
 
 namespace {
 
+using End = Level5::End;
 
 constexpr int kFlashlight = 3;
 constexpr int kKey = 4;
@@ -34,20 +35,15 @@ Grid level5_map() {
     });
 }
 
-Look level5_look(int code) {
-    switch (code) {
-        case 1: return {10, "墙"};
-        case 2: return {9, "门"};
-        case kFlashlight: return {12, "电"};
-        case kKey: return {6, "钥"};
-        case kMonster: return {7, "怪"};
-        case 6: return {10, "墙"};  // the hidden passage looks like any wall
-        case kLight: return {11, "光"};
-        default: return {-1, "  "};
-    }
-}
+constexpr Cell kLegend[] = {
+    {kFlashlight, {12, "电"}, false},
+    {kKey, {6, "钥"}, false},
+    {kMonster, {7, "怪"}, false},
+    {6, {10, "墙"}, false},  // the hidden passage looks like any wall
+    {kLight, {11, "光"}, false},
+};
 
-void status_lines(Handle h, Level5& s) {
+void status(Handle h, Level5& s) {
     if (s.monster == Level5::Monster::chasing) {
         s.radius = 5;
         sayln(h, 13, "你发现了一只怪物,怪物也发现了你...");
@@ -66,58 +62,53 @@ void light_ring(Level5& s) {
             if ((dr != 0 || dc != 0) && s.g.inside(s.mr + dr, s.mc + dc)) s.g.at(s.mr + dr, s.mc + dc) = kLight;
 }
 
-void draw(Handle h, const Level5& s) {
-    const int r0 = std::max(0, s.pr - s.radius), r1 = std::min(9, s.pr + s.radius);
-    const int c0 = std::max(0, s.pc - s.radius), c1 = std::min(29, s.pc + s.radius);
-    draw_grid(h, s.g, s.pr, s.pc, [&](int code, int r, int c) -> Look {
+// A shot fired last turn blasts as this screen is drawn.
+void draw(Handle h, Level5& s) {
+    if (s.shot == Level5::Shot::fired) {
+        s.shot = Level5::Shot::blast;
+        light_ring(s);
+    }
+    const int r0 = std::max(0, s.pr - s.radius), r1 = std::min(s.g.h - 1, s.pr + s.radius);
+    const int c0 = std::max(0, s.pc - s.radius), c1 = std::min(s.g.w - 1, s.pc + s.radius);
+    draw_cells(h, s.g, [&](int r, int c) -> Look {
+        if (r == s.pr && c == s.pc) return player_look();
         if (r < r0 || r > r1 || c < c0 || c > c1) return {8, "??"};
-        return level5_look(code);
+        return look_of(kLegend, s.g.at(r, c));
     });
 }
 
-enum class End { left, blast, caught, door };
-
-End play(Handle h, Level5& s) {
-    const Bounds bounds{9, 29};
-    for (;;) {
-        cls();
-        status_lines(h, s);
-        if (s.shot == Level5::Shot::fired) {
-            s.shot = Level5::Shot::blast;
-            light_ring(s);
-        }
-        draw(h, s);
-        pause();
-        move_step(s.g, bounds, s.pr, s.pc);
-        if (s.shot == Level5::Shot::blast) {
-            wait(1);
-            return End::blast;
-        }
-        if (shop[0] == 1 && level5_shot_hits(s)) s.shot = Level5::Shot::fired;
-        if (exit()) return End::left;
-
-        int& under = s.g.at(s.pr, s.pc);
-        if (under == kFlashlight) {
-            under = 0;
-            s.flashlight = true;
-            s.g.at(1, 10) = kKey;
-        }
-        if (under == kKey) {
-            under = 0;
-            s.key = true;
-            s.g.at(2, 28) = 0;  // the wall below the door
-        }
-        // Coming to the flashlight from the east seals that way behind you.
-        if (difficulty == 2 && s.pr == 8 && s.pc == 3) s.g.at(8, 2) = 1;
-
-        if (s.monster == Level5::Monster::chasing && s.shot == Level5::Shot::none && level5_monster_step(s)) {
-            s.monster = Level5::Monster::caught;
-            return End::caught;
-        }
-        if (s.pr >= 5 && s.pc == 10) s.monster = Level5::Monster::chasing;
-        if (s.g.at(s.pr, s.pc) == 2) return End::door;
-        endl(h);
+End move(Handle, Level5& s) {
+    move_step(s.g, outer_bounds(s.g), s.pr, s.pc, kLegend);
+    if (s.shot == Level5::Shot::blast) {
+        wait(1);
+        return End::blast;
     }
+    if (shop[0] == 1 && level5_shot_hits(s)) s.shot = Level5::Shot::fired;
+    return End::none;
+}
+
+End turn(Handle, Level5& s) {
+    int& under = s.g.at(s.pr, s.pc);
+    if (under == kFlashlight) {
+        under = 0;
+        s.flashlight = true;
+        s.g.at(1, 10) = kKey;
+    }
+    if (under == kKey) {
+        under = 0;
+        s.key = true;
+        s.g.at(2, 28) = 0;  // the wall below the door
+    }
+    // Coming to the flashlight from the east seals that way behind you.
+    if (difficulty == 2 && s.pr == 8 && s.pc == 3) s.g.at(8, 2) = 1;
+
+    if (s.monster == Level5::Monster::chasing && s.shot == Level5::Shot::none && level5_monster_step(s)) {
+        s.monster = Level5::Monster::caught;
+        return End::caught;
+    }
+    if (s.pr >= 5 && s.pc == 10) s.monster = Level5::Monster::chasing;
+    if (s.g.at(s.pr, s.pc) == 2) return End::door;
+    return End::none;
 }
 
 void blast_ending(Handle h) {
@@ -140,12 +131,9 @@ void blast_ending(Handle h) {
 
 void door_ending(Handle h, const Level5& s) {
     print("经过一番努力,你终于找到了出口 你推开大门,阳光洒满了整个矩阵* 你大步走了出去......", h);
-    if (cs[1] == 4) {
-        cs[1] = 5;
-        get_coin(h, 10);
-        // The code is built before the achievement below, so the file gets
-        // it only with the next save.
-        const std::string code = out(coin, 5, 0, ac, shop);
+    // The code is built before the achievement, so the file gets it only
+    // with the next save.
+    first_clear(h, 5, 10, [&] {
         if (s.mr != 8 || s.mc != 10) {
             ac[1] = 1;
             color(h, 10);
@@ -153,14 +141,11 @@ void door_ending(Handle h, const Level5& s) {
             out_text(h, "恭喜获得成就:[极限拉扯I] !");
             endl(h);
         }
-        output(code);
-    }
+    });
     pause();
 }
 
-}  // namespace
-
-Level5 level5_start() {
+Level5 start() {
     Level5 s;
     s.g = level5_map();
     if (difficulty == 3) {
@@ -169,6 +154,27 @@ Level5 level5_start() {
     }
     return s;
 }
+
+bool opening(Handle h) {
+    if (story_due(5))
+        story(h,
+              "你来到了一片漆黑的空间,什么也看不清 身后的路已经被堵死了* "
+              "你只能看到身边一定范围内的东西 看来只有尽快离开这里了......",
+              "按任意键继续游戏");
+    cls();
+    return true;
+}
+
+void ending(Handle h, Level5& s, End end) {
+    if (end == End::blast)
+        blast_ending(h);
+    else if (end == End::caught)
+        story(h, "你被怪物抓住了 过关失败", "按下任意键返回首页");
+    else
+        door_ending(h, s);
+}
+
+}  // namespace
 
 bool level5_monster_step(Level5& s) {
     int dr = 0, dc = 0;
@@ -201,34 +207,8 @@ bool level5_shot_hits(const Level5& s) {
     return false;
 }
 
-void case5(Handle h) {
-    cls();
-    if (story_due(5)) {
-        print("你来到了一片漆黑的空间,什么也看不清 身后的路已经被堵死了* "
-              "你只能看到身边一定范围内的东西 看来只有尽快离开这里了......",
-              h);
-        late::story_prompt(h, "按任意键继续游戏");
-    }
-    cls();
-    Level5 s = level5_start();
-    const End end = play(h, s);
-    if (end == End::left) return;
-    cls();
-    switch (end) {
-        case End::blast:
-            blast_ending(h);
-            break;
-        case End::caught:
-            print("你被怪物抓住了 过关失败", h);
-            endl(h);
-            out_text(h, "按下任意键返回首页");
-            endl(h);
-            pause();
-            break;
-        default:
-            door_ending(h, s);
-            break;
-    }
-}
+const Level<Level5> kLevel5 = {opening, start, status, draw, nullptr, move, turn, ending};
+
+void case5(Handle h) { play(kLevel5, h); }
 
 }  // namespace dd
