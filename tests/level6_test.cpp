@@ -2,7 +2,7 @@
 // reset and the elevator ride.
 #include <gtest/gtest.h>
 
-#include "chapter1/case6.h"
+#include "chapter1/level6.h"
 #include "late_levels.h"
 #include "save/save.h"
 #include "shell/screens.h"
@@ -29,10 +29,10 @@ protected:
         std::istringstream in(tokens);
         int n = 0;
         for (std::string t; in >> t;) ++n;
-        test::play(keys(tokens), [&](dd::Handle) {
+        test::play(keys(tokens), [&](dd::Handle h) {
             for (int i = 0; i < n; ++i) {
                 dd::pause();
-                dd::level6_turn(s);
+                dd::take_turn(dd::kLevel6, h, s);
             }
         });
     }
@@ -40,7 +40,7 @@ protected:
 
 TEST_F(Level6Test, MonsterStaysOnEvenRowsAndOddColumns) {
     dd::difficulty = 3;
-    dd::Level6 s = dd::level6_start();
+    dd::Level6 s = dd::kLevel6.start();
     unsigned seed = 12345;
     for (int step = 0; step < 2000; ++step) {
         seed = seed * 1103515245u + 12345u;
@@ -59,7 +59,7 @@ TEST_F(Level6Test, MonsterStaysOnEvenRowsAndOddColumns) {
 
 TEST_F(Level6Test, MonsterOnePastTheGridSpikesTheNextRowsFirstCell) {
     dd::difficulty = 2;
-    dd::Level6 s = dd::level6_start();
+    dd::Level6 s = dd::kLevel6.start();
     s.mr = 4;
     s.mc = 13;
     s.pr = 8;
@@ -74,7 +74,7 @@ TEST_F(Level6Test, MonsterOnePastTheGridSpikesTheNextRowsFirstCell) {
 
 TEST_F(Level6Test, MonsterNeverWritesPastTheArray) {
     dd::difficulty = 2;
-    dd::Level6 s = dd::level6_start();
+    dd::Level6 s = dd::kLevel6.start();
     const auto before = s.g.cells;
     s.mr = 14;
     s.mc = 13;
@@ -87,7 +87,7 @@ TEST_F(Level6Test, MonsterNeverWritesPastTheArray) {
 
 TEST_F(Level6Test, EasyHasNoMonster) {
     dd::difficulty = 1;
-    dd::Level6 s = dd::level6_start();
+    dd::Level6 s = dd::kLevel6.start();
     turns(s, "D D D S S");
     EXPECT_EQ(s.mr, 0);
     EXPECT_EQ(s.mc, 0);
@@ -126,7 +126,7 @@ TEST_F(Level6Test, ResetPassSkipsTheMonster) {
 
 TEST_F(Level6Test, PushBackCorridorWallsItself) {
     dd::difficulty = 1;
-    dd::Level6 s = dd::level6_start();
+    dd::Level6 s = dd::kLevel6.start();
     s.pr = 6;
     s.pc = 6;
     turns(s, "S");
@@ -142,7 +142,7 @@ TEST_F(Level6Test, EasyClosingPassage) {
     for (int d : {1, 2}) {
         SCOPED_TRACE(d);
         dd::difficulty = d;
-        dd::Level6 s = dd::level6_start();
+        dd::Level6 s = dd::kLevel6.start();
         s.pr = 5;
         s.pc = 13;
         turns(s, "S");
@@ -172,7 +172,7 @@ TEST_F(Level6Test, MovesAndWhatBlocksThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dd::difficulty = c.difficulty;
-        dd::Level6 s = dd::level6_start();
+        dd::Level6 s = dd::kLevel6.start();
         s.pr = c.pr;
         s.pc = c.pc;
         turns(s, c.key);
@@ -183,7 +183,7 @@ TEST_F(Level6Test, MovesAndWhatBlocksThem) {
 
 TEST_F(Level6Test, ElevatorWallStopsOnlyS) {
     dd::difficulty = 1;
-    dd::Level6 s = dd::level6_start();
+    dd::Level6 s = dd::kLevel6.start();
     s.g.at(8, 12) = 3;
     s.pr = 8;
     s.pc = 13;
