@@ -2,7 +2,7 @@
 #include <string>
 
 #include "chapter1/early_texts.h"
-#include "chapter1/level.h"
+#include "chapter1/grid.h"
 #include "chapter1/level1.h"
 #include "shell/screens.h"
 #include "support/grid_screen.h"
@@ -239,14 +239,14 @@ TEST_F(Level1, OuterRingIsNeverEntered) {
         int r = 1, c = 1;
         auto moved = test::play("key W+A\n", [&](dd::Handle h) {
             h->wait_key();
-            dd::move_step(g, b, r, c);
+            dd::move_step(g, b, r, c, {});
         });
         EXPECT_EQ(r, 1);
         EXPECT_EQ(c, 1);
         r = c = size - 2;
         moved = test::play("key D+S\n", [&](dd::Handle h) {
             h->wait_key();
-            dd::move_step(g, b, r, c);
+            dd::move_step(g, b, r, c, {});
         });
         EXPECT_EQ(r, size - 2);
         EXPECT_EQ(c, size - 2);

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "chapter1/case7.h"
+#include "chapter1/level7.h"
 #include "late_levels.h"
 #include "save/save.h"
 #include "shell/screens.h"
@@ -51,7 +51,7 @@ protected:
                           [&](dd::Handle h) {
                               for (int i = 0; i < n; ++i) {
                                   dd::pause();
-                                  dd::level7_turn(h, s);
+                                  dd::take_turn(dd::kLevel7, h, s);
                               }
                           })
             .transcript;
@@ -79,7 +79,7 @@ TEST_F(Level7Test, WakeBand) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.pr) + "," + std::to_string(c.pc));
-        dd::Level7 s = dd::level7_start();
+        dd::Level7 s = dd::kLevel7.start();
         s.pr = c.pr;
         s.pc = c.pc;
         turns(s, "none");
@@ -92,7 +92,7 @@ TEST_F(Level7Test, WakingTakesTheMonsterAwayExceptOnHard) {
     for (int d = 1; d <= 3; ++d) {
         SCOPED_TRACE(d);
         dd::difficulty = d;
-        dd::Level7 s = dd::level7_start();
+        dd::Level7 s = dd::kLevel7.start();
         s.pr = 17;
         s.pc = 1;
         turns(s, "none");
@@ -111,7 +111,7 @@ TEST_F(Level7Test, WakingTakesTheMonsterAwayExceptOnHard) {
 }
 
 TEST_F(Level7Test, FlashlightSkipsTheRestOfTheTurn) {
-    dd::Level7 s = dd::level7_start();
+    dd::Level7 s = dd::kLevel7.start();
     s.pr = 4;
     s.pc = 1;
     s.boss = dd::Level7::Boss::awake;
@@ -131,7 +131,7 @@ TEST_F(Level7Test, FlashlightSkipsTheRestOfTheTurn) {
 
 TEST_F(Level7Test, CaptureResetOnlyBeforeTheSpikes) {
     dd::difficulty = 3;
-    dd::Level7 s = dd::level7_start();
+    dd::Level7 s = dd::kLevel7.start();
     s.pr = 7;
     s.pc = 11;  // the monster at (7, 13) jumps onto it
     auto t = turns(s, "none");
@@ -140,7 +140,7 @@ TEST_F(Level7Test, CaptureResetOnlyBeforeTheSpikes) {
     EXPECT_EQ(s.mc, 13);
     EXPECT_NE(t.find("[[c 4]]\n" + kCaught + "\n[[sleep 2000]]"), std::string::npos) << t;
 
-    s = dd::level7_start();
+    s = dd::kLevel7.start();
     s.pr = 7;
     s.pc = 11;
     s.front = 0;
@@ -162,7 +162,7 @@ TEST_F(Level7Test, FirstHitDecidesByTheCount) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ammo);
-        dd::Level7 s = dd::level7_start();
+        dd::Level7 s = dd::kLevel7.start();
         s.boss = dd::Level7::Boss::awake;
         s.pr = 20;
         s.pc = 22;
@@ -198,7 +198,7 @@ TEST_F(Level7Test, ShotsNeedRangeAndDirection) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.pr) + "," + std::to_string(c.pc) + " " + c.chord);
-        dd::Level7 s = dd::level7_start();
+        dd::Level7 s = dd::kLevel7.start();
         s.boss = dd::Level7::Boss::awake;
         s.pr = c.pr;
         s.pc = c.pc;
