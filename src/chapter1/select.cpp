@@ -1,5 +1,6 @@
 // The chapter-1 screen: the seven level lines, the hints, and the briefing
 // with its three-second countdown before a level starts.
+#include "chapter1/briefing.h"
 #include "chapter1/early_texts.h"
 #include "shell/screens.h"
 #include "shell/toolkit.h"
@@ -11,10 +12,9 @@ using Level = void (*)(Handle);
 constexpr Level kLevels[7] = {case1, case2, case3, case4, case5, case6, case7};
 // The key of level n is digit n + 3; level 7 wraps round to "0".
 constexpr char kLevelKeys[7] = {'4', '5', '6', '7', '8', '9', '0'};
-constexpr int kDifficultyColor[3] = {10, 14, 12};
 
-// The difficulty as an index into the per-difficulty tables; a value out of
-// range (never set by the game) reads as normal rather than off the end.
+// The difficulty as an index into the ratings; a value out of range (never
+// set by the game) reads as normal rather than off the end.
 int difficulty_index() { return difficulty >= 1 && difficulty <= 3 ? difficulty - 1 : 1; }
 
 void level_line(Handle h, int n) {
@@ -29,15 +29,8 @@ void level_line(Handle h, int n) {
 }
 
 void brief_and_play(Handle h, int n) {
-    cls();
-    logo(h);
-    sayln(h, 7, t1::kLevelName[n - 1]);
-    say(h, 8, t1::kNowDifficulty);
-    int d = difficulty_index();
-    sayln(h, kDifficultyColor[d], t1::kDifficultyName[d]);
-    sayln(h, 13, t1::kRating[n - 1][d]);
-    sayln(h, 3, n == 7 ? t1::kCountdownBoss : t1::kCountdown);
-    wait(3);
+    briefing(h, {7, t1::kLevelName[n - 1]}, t1::kRating[n - 1][difficulty_index()],
+             n == 7 ? t1::kCountdownBoss : t1::kCountdown);
     kLevels[n - 1](h);
 }
 
