@@ -1,6 +1,6 @@
 #include "chapter1/grid.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "shell/toolkit.h"
 
@@ -22,14 +22,27 @@ const Cell* find(Legend legend, int code) {
     return nullptr;
 }
 
+void add_row(Grid& g, std::string_view row) {
+    if (row.empty()) return;
+    ++g.h;
+    g.w = static_cast<int>(row.size());
+    for (char ch : row) g.cells.push_back(ch - '0');
+}
+
 }  // namespace
 
-Grid Grid::from_rows(std::initializer_list<const char*> rows) {
+Grid Grid::from_rows(std::initializer_list<std::string_view> rows) {
     Grid g;
-    g.h = static_cast<int>(rows.size());
-    for (const char* r : rows) {
-        g.w = static_cast<int>(std::strlen(r));
-        for (const char* p = r; *p; ++p) g.cells.push_back(*p - '0');
+    for (std::string_view r : rows) add_row(g, r);
+    return g;
+}
+
+Grid Grid::from_text(std::string_view text) {
+    Grid g;
+    for (size_t at = 0; at <= text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        add_row(g, text.substr(at, end - at));
+        at = end + 1;
     }
     return g;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "shell/state.h"
@@ -17,8 +18,11 @@ struct Grid {
     int w = 0;
     std::vector<int> cells;
 
-    // Rows of digits, one string a row, as the level maps are written.
-    static Grid from_rows(std::initializer_list<const char*> rows);
+    // Rows of digits, one line a row, as the level maps are written; empty
+    // lines (the first and last of a raw string) are skipped.
+    static Grid from_text(std::string_view text);
+    // The same, one string a row.
+    static Grid from_rows(std::initializer_list<std::string_view> rows);
     int& at(int r, int c) { return cells[static_cast<size_t>(r * w + c)]; }
     int at(int r, int c) const { return cells[static_cast<size_t>(r * w + c)]; }
     bool inside(int r, int c) const { return r >= 0 && r < h && c >= 0 && c < w; }

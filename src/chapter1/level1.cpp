@@ -6,6 +6,7 @@
 #include <string>
 
 #include "chapter1/early_texts.h"
+#include "chapter1/maps.h"
 #include "chapter1/story.h"
 #include "shell/screens.h"
 #include "shell/toolkit.h"
@@ -14,21 +15,6 @@ namespace dd {
 namespace {
 
 using End = Level1::End;
-
-Grid level1_map() {
-    return Grid::from_rows({
-        "1111111111",
-        "1000000001",
-        "1011111101",
-        "1011111101",
-        "1000000101",
-        "1111110001",
-        "1000001101",
-        "1111100001",
-        "1200001111",
-        "1111111111",
-    });
-}
 
 constexpr int kKey = 3;
 constexpr Cell kLegend[] = {{kKey, {14, t1::kKeyGlyph}, false}};
@@ -62,7 +48,7 @@ bool opening(Handle h) {
 
 Level1 start() {
     Level1 s;
-    s.g = level1_map();
+    s.g = Grid::from_text(maps::level1);
     return s;
 }
 

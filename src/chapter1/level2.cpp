@@ -6,6 +6,7 @@
 #include <string>
 
 #include "chapter1/early_texts.h"
+#include "chapter1/maps.h"
 #include "chapter1/story.h"
 #include "shell/screens.h"
 #include "shell/toolkit.h"
@@ -14,23 +15,6 @@ namespace dd {
 namespace {
 
 using End = Level2::End;
-
-Grid level2_map() {
-    return Grid::from_rows({
-        "131111111111",
-        "100000000001",
-        "191111111101",
-        "100000000001",
-        "101111111111",
-        "100000000001",
-        "191111111101",
-        "100000000001",
-        "101111111111",
-        "100000000003",
-        "111111111121",
-        "111111111111",
-    });
-}
 
 constexpr int kLookAlike = 3;
 constexpr int kOffColour = 9;
@@ -95,7 +79,7 @@ bool opening(Handle h) {
 
 Level2 start() {
     Level2 s;
-    s.g = level2_map();
+    s.g = Grid::from_text(maps::level2);
     if (difficulty == 1) {
         s.g.at(2, 1) = 1;
         s.g.at(6, 1) = 1;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "chapter1/early_texts.h"
+#include "chapter1/maps.h"
 #include "chapter1/story.h"
 #include "shell/screens.h"
 #include "shell/toolkit.h"
@@ -15,23 +16,6 @@ namespace dd {
 namespace {
 
 using End = Level3::End;
-
-Grid level3_map() {
-    return Grid::from_rows({
-        "111111111111",
-        "100010001121",
-        "101011100101",
-        "131000001101",
-        "100011101101",
-        "111000010101",
-        "100001000051",
-        "111100011101",
-        "100101010001",
-        "110000000111",
-        "100110101111",
-        "111111111111",
-    });
-}
 
 constexpr int kCandy = 3;
 constexpr int kPoison = 4;
@@ -60,23 +44,18 @@ const std::string kWrongStory = std::string(
     "你输完了密码,只听见一阵刺耳的警报声: ") + t1::kL3Alarm +
     "* 地板突然裂开,你尖叫着掉了下去";
 
-// The way out is a stone on easy and a monster otherwise.
-constexpr Cell kLegendEasy[] = {
-    {2, {1, "门"}, false},
-    {kCandy, {12, t1::kCandyGlyph}, false},
-    {kPoison, {4, t1::kCandyGlyph}, false},
-    {kFlowers, {14, t1::kFlowerGlyph}, false},
-    {kStone, {9, t1::kStoneGlyph}, false},
-};
+// The way out is a stone on easy and a monster otherwise: the first row
+// that lists a code wins, and easy starts past the monster.
 constexpr Cell kLegend[] = {
+    {kStone, {9, t1::kMonsterGlyph}, false},
+    {kStone, {9, t1::kStoneGlyph}, false},
     {2, {1, "门"}, false},
     {kCandy, {12, t1::kCandyGlyph}, false},
     {kPoison, {4, t1::kCandyGlyph}, false},
     {kFlowers, {14, t1::kFlowerGlyph}, false},
-    {kStone, {9, t1::kMonsterGlyph}, false},
 };
 
-Legend legend() { return difficulty == 1 ? Legend(kLegendEasy) : Legend(kLegend); }
+Legend legend() { return Legend(kLegend).subspan(difficulty == 1 ? 1 : 0); }
 
 void fail(Handle h, const std::string& text) {
     cls();
@@ -97,7 +76,7 @@ bool opening(Handle h) {
 
 Level3 start() {
     Level3 s;
-    s.g = level3_map();
+    s.g = Grid::from_text(maps::level3);
     if (difficulty != 1) {
         s.g.at(3, 1) = kPoison;
         s.g.at(2, 3) = 1;

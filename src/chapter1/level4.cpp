@@ -2,6 +2,7 @@
 // saying "1 + 1 = 3" is the key on every difficulty.
 #include "chapter1/level4.h"
 
+#include "chapter1/maps.h"
 #include "chapter1/story.h"
 #include "shell/screens.h"
 #include "shell/toolkit.h"
@@ -14,26 +15,6 @@ using End = Level4::End;
 
 constexpr int kTv = 3;
 constexpr int kBenben = 9;
-
-Grid level4_map() {
-    return Grid::from_rows({
-        "111111111111111",
-        "100000000000001",
-        "100000000000001",
-        "100000000000001",
-        "100000000000001",
-        "100000000000001",
-        "100000000000001",
-        "120000000003001",
-        "100000000000001",
-        "100000000000001",
-        "100000000000001",
-        "100000000000001",
-        "100000000000001",
-        "100000000000001",
-        "111111111111111",
-    });
-}
 
 constexpr Cell kLegend[] = {
     {1, {13, "墙"}, true},
@@ -69,21 +50,22 @@ void draw(Handle h, Level4& s) {
 
 int under(const Level4& s) { return s.g.at_or(s.pr, s.pc, 1); }
 
+// Easy gives one step more.
+const char kOpeningEasy[] =
+    "你回到了自己的房间,还没来得及高兴0.145秒, 两边的墙壁就开始向你慢慢靠近!* "
+    "作为一名数学天才,你很快就算了出来: 你还有走6步的时间逃离这里 必须赶快逃出去!";
+const char kOpening[] =
+    "你回到了自己的房间,还没来得及高兴0.145秒, 两边的墙壁就开始向你慢慢靠近!* "
+    "作为一名数学天才,你很快就算了出来: 你还有走5步的时间逃离这里 必须赶快逃出去!";
+
 bool opening(Handle h) {
-    if (story_due(4))
-        story(h,
-              difficulty == 1
-                  ? "你回到了自己的房间,还没来得及高兴0.145秒, 两边的墙壁就开始向你慢慢靠近!* "
-                    "作为一名数学天才,你很快就算了出来: 你还有走6步的时间逃离这里 必须赶快逃出去!"
-                  : "你回到了自己的房间,还没来得及高兴0.145秒, 两边的墙壁就开始向你慢慢靠近!* "
-                    "作为一名数学天才,你很快就算了出来: 你还有走5步的时间逃离这里 必须赶快逃出去!",
-              "按任意键继续游戏");
+    if (story_due(4)) story(h, difficulty == 1 ? kOpeningEasy : kOpening, "按任意键继续游戏");
     return true;
 }
 
 Level4 start() {
     Level4 s;
-    s.g = level4_map();
+    s.g = Grid::from_text(maps::level4);
     s.pr = 7;
     s.pc = 9;
     s.upper = difficulty == 2 ? 1 : 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "chapter1/maps.h"
 #include "chapter1/story.h"
 #include "shell/screens.h"
 #include "shell/toolkit.h"
@@ -19,21 +20,6 @@ constexpr int kFlashlight = 3;
 constexpr int kKey = 4;
 constexpr int kMonster = 5;
 constexpr int kLight = 7;
-
-Grid level5_map() {
-    return Grid::from_rows({
-        "111111111111111111111111111111",
-        "100000000001000000101111010121",
-        "101111101110011001000000010111",
-        "101000000100101001101111010001",
-        "100001100001001001001111010101",
-        "101011101101001000000011000011",
-        "100001100101011000001011000011",
-        "161101111001111110101011010001",
-        "130001100051001000001111000111",
-        "111111111111111111111111111111",
-    });
-}
 
 constexpr Cell kLegend[] = {
     {kFlashlight, {12, "电"}, false},
@@ -147,7 +133,7 @@ void door_ending(Handle h, const Level5& s) {
 
 Level5 start() {
     Level5 s;
-    s.g = level5_map();
+    s.g = Grid::from_text(maps::level5);
     if (difficulty == 3) {
         s.g.at(8, 1) = 0;
         s.g.at(5, 10) = kKey;
@@ -155,12 +141,12 @@ Level5 start() {
     return s;
 }
 
+const char kOpening[] =
+    "你来到了一片漆黑的空间,什么也看不清 身后的路已经被堵死了* "
+    "你只能看到身边一定范围内的东西 看来只有尽快离开这里了......";
+
 bool opening(Handle h) {
-    if (story_due(5))
-        story(h,
-              "你来到了一片漆黑的空间,什么也看不清 身后的路已经被堵死了* "
-              "你只能看到身边一定范围内的东西 看来只有尽快离开这里了......",
-              "按任意键继续游戏");
+    if (story_due(5)) story(h, kOpening, "按任意键继续游戏");
     cls();
     return true;
 }

@@ -3,6 +3,7 @@
 // spikes send the player back to the start.
 #include "chapter1/level6.h"
 
+#include "chapter1/maps.h"
 #include "chapter1/story.h"
 #include "shell/screens.h"
 #include "shell/toolkit.h"
@@ -14,26 +15,6 @@ namespace {
 using End = Level6::End;
 
 constexpr int kSpikes = 6;
-
-Grid level6_map() {
-    return Grid::from_rows({
-        "111111211111111",
-        "100000000010001",
-        "141110111011101",
-        "101011101000001",
-        "100000000010001",
-        "110100110100111",
-        "100001000010001",
-        "101010001101101",
-        "100909099000001",
-        "111111111113231",
-        "000000000003030",
-        "000000000003030",
-        "000000000003330",
-        "000000000000000",
-        "111111111111111",
-    });
-}
 
 // The elevator frames know only walls, doors and floor.
 constexpr Cell kFrameLegend[] = {
@@ -98,7 +79,7 @@ void elevator(Handle h, Level6& s, End) {
 
 Level6 start() {
     Level6 s;
-    s.g = level6_map();
+    s.g = Grid::from_text(maps::level6);
     return s;
 }
 
@@ -132,12 +113,12 @@ End turn(Handle, Level6& s) {
     return End::none;
 }
 
+const char kOpening[] =
+    "你冲出了黑暗,来到了另一个矩阵 你看见对面有一部电梯,正想向它跑去* "
+    "却隐隐约约有一种不好的预感......";
+
 bool opening(Handle h) {
-    if (story_due(6))
-        story(h,
-              "你冲出了黑暗,来到了另一个矩阵 你看见对面有一部电梯,正想向它跑去* "
-              "却隐隐约约有一种不好的预感......",
-              "按任意键继续游戏");
+    if (story_due(6)) story(h, kOpening, "按任意键继续游戏");
     return true;
 }
 
