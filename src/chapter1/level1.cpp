@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "chapter1/early_texts.h"
 #include "chapter1/maps.h"
 #include "chapter1/story.h"
 #include "shell/screens.h"
@@ -16,8 +15,10 @@ namespace {
 
 using End = Level1::End;
 
+
+
 constexpr int kKey = 3;
-constexpr Cell kLegend[] = {{kKey, {14, t1::kKeyGlyph}, false}};
+constexpr Cell kLegend[] = {{kKey, {14, "钥"}, false}};
 
 const char kOpening[] =
     "嘭!*你重重地摔在地上,醒来时发现自己躺在一条又黑又潮湿的走廊里 "
@@ -38,7 +39,7 @@ const char kLoseBrother[] =
 bool opening(Handle h) {
     if (story_due(1)) {
         print(kOpening, h);
-        out_text(h, t1::kContinue);
+        out_text(h, "按任意键继续游戏");
         endl(h);
         pause();
     }
@@ -53,9 +54,9 @@ Level1 start() {
 }
 
 void status(Handle h, Level1& s) {
-    const char* hint = !s.door_tried    ? t1::kL1HintStart
-                       : s.key_fled_twice ? (s.key_running ? t1::kL1HintFled : t1::kL1HintCaught)
-                                          : (s.key_running ? t1::kL1HintRunning : t1::kL1HintNoKey);
+    const char* hint = !s.door_tried    ? "尝试着使用W,A,S,D控制角色进入大门吧!"
+                       : s.key_fled_twice ? (s.key_running ? "钥匙:还想抓住我?没门!!!!!" : "你把钥匙成功制服了,快去开门吧!\n钥匙:嘤嘤嘤,为我花生~")
+                                          : (s.key_running ? "钥匙:我先溜了,再见~~~" : "你没有钥匙打不开门,钥匙就在地图的某个角落,加油!");
     sayln(h, 13, hint);
     endl(h);
 }
@@ -108,12 +109,12 @@ End turn(Handle, Level1& s) {
 
 void ending(Handle h, Level1&, End end) {
     if (end == End::won) {
-        print(std::string(difficulty == 1 ? kWinEasy : kWinKick) + kWinTail + t1::kL1Unlock, h);
+        print(std::string(difficulty == 1 ? kWinEasy : kWinKick) + kWinTail + "恭喜解锁第二关:千万别手欠!", h);
         first_clear(h, 1, 10);
         pause();
     } else {
-        story(h, end == End::no_key ? std::string(t1::kL1LoseNoKey) : std::string(kLoseBrother) + t1::kFailCleared,
-              t1::kBackHome);
+        story(h, end == End::no_key ? std::string("你没有带来钥匙,门十分生气, 你还想辩解几句,但门根本不听,把你秒杀了 通关失败") : std::string(kLoseBrother) + "通关失败",
+              "按任意键返回首页");
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "chapter1/early_texts.h"
 #include "chapter1/maps.h"
 #include "chapter1/story.h"
 #include "shell/screens.h"
@@ -16,11 +15,14 @@ namespace {
 
 using End = Level2::End;
 
+constexpr char kContinue[] = "按任意键继续游戏";
+
 constexpr int kLookAlike = 3;
 constexpr int kOffColour = 9;
 
-const std::string kOpening = std::string(
-    "你刚走进新的迷宫,头顶上就冒出了一行字:") + t1::kL2Head +
+const char kOpening[] =
+    "你刚走进新的迷宫,头顶上就冒出了一行字:"
+    "千万别手欠!"
     "* 你想起了在豆丁闯关记2.5.0版本里那些痛苦的经历, "
     "不过你已经积累了足够的经验,决定继续前进!";
 const char kWallBump[] =
@@ -33,32 +35,44 @@ const char kPhantom[] =
 const char kFakeWall[] =
     "你以为自己发现了一堵假墙,一头撞了上去,* 结果撞出了一个大包, "
     "仔细一看,原来这堵墙只是涂了一层荧光漆而已";
-const std::string kAntiTp = std::string("你想用指令蒙混过关,输入了") + t1::kL2Tp +
-    ",* 可是作者早就开启了反" + t1::kL2Tp + "系统! 作者:嘿嘿,没想到吧~";
-const std::string kTp = std::string("你实在受不了了,输入了") + t1::kL2Tp +
+const char kAntiTp[] =
+    "你想用指令蒙混过关,输入了"
+    "/tp"
+    ",* 可是作者早就开启了反"
+    "/tp"
+    "系统! 作者:嘿嘿,没想到吧~";
+const char kTp[] =
+    "你实在受不了了,输入了"
+    "/tp"
     "指令,* 一眨眼就来到了门前, 可是新的规则对你造成了一千点暴击伤害!";
 const char kHollowWall[] =
     "你发现有几块墙的颜色不太对劲,敲了敲,竟然是空心的!* "
     "你钻了过去,来到了另一个地方,却发现规则不让你动弹, "
     "你想起了沙盒游戏里的传送指令......";
-const std::string kKill = std::string("你觉得作者真是输不起, 于是输入了") + t1::kL2Kill +
+const char kKill[] =
+    "你觉得作者真是输不起, 于是输入了"
+    "/kill"
     ",竟然成功了!* 好在你之前在门前设置了重生点,一下子就被传送到了门前,* "
     "可是新的规则对你造成了一千点暴击伤害!";
-const std::string kLoseLeft = std::string(
+const char kLoseLeft[] =
     "你想打破规则向左走, 却忘了豆丁闯关记2.5.0版本里那痛苦的经历,* "
-    "地上突然冒出一排尖刺,你变成了一只刺猬 ") + t1::kFailPassed;
-const std::string kLoseRight = std::string(
+    "地上突然冒出一排尖刺,你变成了一只刺猬 "
+    "过关失败";
+const char kLoseRight[] =
     "你为通过了规则1而骄傲,决定打破规则向右走,* "
-    "地上突然弹出一个弹簧,把你弹上了天空, 你成为了一只自由的小鸟 ") + t1::kFailPassed;
-const std::string kLoseDoor = std::string(
+    "地上突然弹出一个弹簧,把你弹上了天空, 你成为了一只自由的小鸟 "
+    "过关失败";
+const char kLoseDoor[] =
     "作为一名勇敢的战士,你朝门撞了过去,* 可是这扇门十分有弹性, "
-    "你以一个物理学家都解释不了的角度在矩阵里转起了圈圈 ") + t1::kFailPassed;
-const std::string kWinDoor = std::string(
+    "你以一个物理学家都解释不了的角度在矩阵里转起了圈圈 "
+    "过关失败";
+const char kWinDoor[] =
     "作为一个细心的孩子,你发现规则的颜色不对劲,* "
-    "你朝门撞了过去,这一次门被你撞飞了, 你跑了出去! ") + t1::kL2Unlock;
+    "你朝门撞了过去,这一次门被你撞飞了, 你跑了出去! "
+    "已解锁第三关:我的密码!";
 
 constexpr Cell kLegend[] = {
-    {kLookAlike, {10, t1::kFakeWallGlyph}, false},
+    {kLookAlike, {10, "樯"}, false},
     {kOffColour, {2, "墙"}, false},
 };
 
@@ -69,11 +83,11 @@ bool free(const Level2& s, int r, int c) { return can_enter(s.g, inner_bounds(s.
 // A story that interrupts the turn: the turn goes on after the key.
 void interlude(Handle h, const std::string& text) {
     cls();
-    story(h, text, t1::kContinue);
+    story(h, text, kContinue);
 }
 
 bool opening(Handle h) {
-    if (story_due(2)) story(h, kOpening, t1::kContinue);
+    if (story_due(2)) story(h, kOpening, kContinue);
     return true;
 }
 
@@ -91,7 +105,7 @@ Level2 start() {
 
 void status(Handle h, Level2& s) {
     sayln(h, s.stage == 3 && hard() ? 4 : 13,
-          s.stage == 1 ? t1::kL2Rule1 : s.stage == 2 ? t1::kL2Rule2 : t1::kL2Rule3);
+          s.stage == 1 ? "任务1:不要向左走!" : s.stage == 2 ? "任务2:不要向右走!" : "任务3:不要进门!");
     endl(h);
 }
 
@@ -168,16 +182,16 @@ End turn(Handle h, Level2& s) {
 
 void ending(Handle h, Level2&, End end) {
     if (end == End::door && hard()) {
-        story(h, kWinDoor, t1::kL2WinBackHome);
+        story(h, kWinDoor, "通关成功,按任意键回到首页");
         first_clear(h, 2, 10);
         pause();
     } else if (end == End::hole) {
-        print(t1::kL2HoleWin, h);
+        print("你发现墙上有一个洞,你钻了过去,眼前豁然开朗 已解锁第三关:我的密码!", h);
         first_clear(h, 2, 10);
         pause();
     } else {
         story(h, end == End::went_left ? kLoseLeft : end == End::went_right ? kLoseRight : kLoseDoor,
-              t1::kL2BackHome);
+              "按任意键回到首页");
     }
 }
 

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "chapter1/early_texts.h"
 #include "chapter1/maps.h"
 #include "chapter1/story.h"
 #include "shell/screens.h"
@@ -17,14 +16,19 @@ namespace {
 
 using End = Level3::End;
 
+constexpr char kCandyGlyph[] = "糖";
+constexpr char kL3FailBack[] = "过关失败,按任意键返回主页";
+
 constexpr int kCandy = 3;
 constexpr int kPoison = 4;
 constexpr int kFlowers = 5;
 constexpr int kStone = 6;
 
-const std::string kOpening = std::string(
+const char kOpening[] =
     "推理密码的游戏大家一定都不陌生吧, 你钻过墙洞,眼前出现了一扇巨大的密码门,* "
-    "门上显示着:") + t1::kL3DoorSign + "* 一个声音告诉你: 好好探索一下,寻找线索吧!";
+    "门上显示着:"
+    "请输入3位密码"
+    "* 一个声音告诉你: 好好探索一下,寻找线索吧!";
 const char kCandyStory[] = "你吃下了糖果,甜甜的, 你开心地哼着歌继续前进";
 const char kPoisonStory[] =
     "你一口吞下了糖果,希望自己能变成超级英雄,* 结果肚子一阵绞痛,口吐白沫, "
@@ -32,34 +36,37 @@ const char kPoisonStory[] =
 const char kDoorStory[] =
     "你觉得这扇门的颜色有点奇怪,* 门自己打开了,里面一片漆黑,还躺着一具尸体,* "
     "一股巨大的吸力把你吸了进去......";
-const std::string kStoneEasy = std::string(
+const char kStoneEasy[] =
     "原来这块突然出现的石头才是真正的门! 你摸了摸石头上的符文,眼前出现了一块显示屏, "
-    "上面写着:") + t1::kL3AskEasy;
-const std::string kStoneHard = std::string(
+    "上面写着:"
+    "请输入密码";
+const char kStoneHard[] =
     "怪物一口把你吞了下去,* 你掉进了一间密室,里面有一块石头, "
-    "你摸了摸石头上的符文,眼前出现了一块显示屏, 上面写着:") + t1::kL3AskHard;
+    "你摸了摸石头上的符文,眼前出现了一块显示屏, 上面写着:"
+    "请输入密码!";
 const char kRightStory[] =
     "石头上裂开了一道缝,你掉了下去,* 醒来时,你躺在一间温馨的小屋里, 这里......是家吗?";
-const std::string kWrongStory = std::string(
-    "你输完了密码,只听见一阵刺耳的警报声: ") + t1::kL3Alarm +
+const char kWrongStory[] =
+    "你输完了密码,只听见一阵刺耳的警报声: "
+    "密码错误!密码错误!"
     "* 地板突然裂开,你尖叫着掉了下去";
 
 // The way out is a stone on easy and a monster otherwise: the first row
 // that lists a code wins, and easy starts past the monster.
 constexpr Cell kLegend[] = {
-    {kStone, {9, t1::kMonsterGlyph}, false},
-    {kStone, {9, t1::kStoneGlyph}, false},
+    {kStone, {9, "怪"}, false},
+    {kStone, {9, "石"}, false},
     {2, {1, "门"}, false},
-    {kCandy, {12, t1::kCandyGlyph}, false},
-    {kPoison, {4, t1::kCandyGlyph}, false},
-    {kFlowers, {14, t1::kFlowerGlyph}, false},
+    {kCandy, {12, kCandyGlyph}, false},
+    {kPoison, {4, kCandyGlyph}, false},
+    {kFlowers, {14, "花"}, false},
 };
 
 Legend legend() { return Legend(kLegend).subspan(difficulty == 1 ? 1 : 0); }
 
 void fail(Handle h, const std::string& text) {
     cls();
-    story(h, text, t1::kL3FailBack);
+    story(h, text, kL3FailBack);
 }
 
 bool is_137(int n) {
@@ -92,13 +99,13 @@ Level3 start() {
 void status(Handle h, Level3& s) {
     color(h, 13);
     if (!s.flowers_found) {
-        out_text(h, t1::kL3HintNote);
+        out_text(h, "你在起点处发现一张纸条:你只有1次机会输入密码");
     } else if (difficulty == 3) {
-        out_text(h, t1::kL3HintCountHead);
+        out_text(h, "你在地上发现了");
         out_int(h, s.flowers);
-        out_text(h, t1::kL3HintCountTail);
+        out_text(h, "朵小花,十分漂亮,小花旁边放着一张纸条:一人站杆顶");
     } else {
-        out_text(h, t1::kL3HintThree);
+        out_text(h, "你在地上发现了三朵小花,十分漂亮");
     }
     endl(h);
     endl(h);
@@ -126,7 +133,7 @@ End move(Handle, Level3& s) {
 End turn(Handle h, Level3& s) {
     if (s.g.at(s.pr, s.pc) == kCandy) {
         cls();
-        story(h, kCandyStory, t1::kContinue);
+        story(h, kCandyStory, "按任意键继续游戏");
         s.g.at(3, 1) = 0;
         s.g.at(8, 4) = kPoison;
         s.g.at(10, 1) = kStone;
@@ -156,14 +163,14 @@ void password(Handle h, const Level3& s) {
     }
     cls();
     print(kRightStory, h);
-    clear_and_prompt(h, 3, 10, t1::kBackHome);
+    clear_and_prompt(h, 3, 10, "按任意键返回首页");
 }
 
 void ending(Handle h, Level3& s, End end) {
     if (end == End::stone) {
         password(h, s);
     } else {
-        story(h, end == End::poisoned ? std::string(kPoisonStory) : std::string(kDoorStory), t1::kL3FailBack);
+        story(h, end == End::poisoned ? std::string(kPoisonStory) : std::string(kDoorStory), kL3FailBack);
     }
 }
 
