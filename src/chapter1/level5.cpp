@@ -16,10 +16,8 @@ namespace {
 
 using End = Level5::End;
 
-constexpr int kFlashlight = 3;
-constexpr int kKey = 4;
-constexpr int kMonster = 5;
-constexpr int kLight = 7;
+// Cell codes beyond the base legend.
+enum Code : int { kFlashlight = 3, kKey = 4, kMonster = 5, kLight = 7 };
 
 constexpr Cell kLegend[] = {
     {kFlashlight, {12, "电"}, false},

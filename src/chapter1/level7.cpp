@@ -17,11 +17,9 @@ namespace {
 
 using End = Level7::End;
 
-constexpr int kFlashlight = 4;
-constexpr int kBlueBullet = 5;
-constexpr int kYellowBullet = 6;
-constexpr int kSpike = -1;
-constexpr int kLight = -2;
+// Cell codes beyond the base legend.
+enum Code : int { kFlashlight = 4, kBlueBullet = 5, kYellowBullet = 6, kSpike = -1, kLight = -2 };
+
 constexpr std::int64_t kInfinite = std::numeric_limits<std::int64_t>::max();
 // Where the monster goes when the boss wakes on easy and normal.
 constexpr std::int64_t kGoneRow = -2147483647;
