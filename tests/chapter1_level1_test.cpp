@@ -5,12 +5,12 @@
 #include "chapter1/grid.h"
 #include "chapter1/level1.h"
 #include "shell/screens.h"
-#include "support/grid_screen.h"
+#include "support/levels.h"
 #include "support/harness.h"
 
 namespace {
 
-using test::keys;
+using test::presses;
 namespace t1 = dd::t1;
 
 // From the start (1,1) down column 1, along row 4 and round to the door (8,1).
@@ -52,7 +52,7 @@ TEST_F(Level1, EveryEndingByDifficulty) {
         std::filesystem::remove("userdata.txt");
         dd::difficulty = e.difficulty;
         dd::hide_story = 1;
-        auto r = test::play(keys(e.presses + "."), [](dd::Handle h) { dd::case1(h); });
+        auto r = test::play(presses(e.presses + "."), [](dd::Handle h) { dd::case1(h); });
         std::string end = test::last_screen(r.transcript);
         EXPECT_NE(end.find(e.last_words), std::string::npos) << end;
         if (e.wins) {
@@ -75,9 +75,9 @@ TEST_F(Level1, EveryEndingByDifficulty) {
 TEST_F(Level1, WinTextFollowsDifficultyOnly) {
     dd::difficulty = 1;
     dd::cs[1] = 1;
-    auto easy = test::play(keys(kToDoor + kChaseTwice + kSixOneToDoor + "."), [](dd::Handle h) { dd::case1(h); });
+    auto easy = test::play(presses(kToDoor + kChaseTwice + kSixOneToDoor + "."), [](dd::Handle h) { dd::case1(h); });
     dd::difficulty = 3;
-    auto hard = test::play(keys(kToDoor + "SAAAA."), [](dd::Handle h) { dd::case1(h); });
+    auto hard = test::play(presses(kToDoor + "SAAAA."), [](dd::Handle h) { dd::case1(h); });
     EXPECT_NE(test::last_screen(easy.transcript), test::last_screen(hard.transcript));
     EXPECT_NE(hard.transcript.find("一脚踹在门上"), std::string::npos);
     EXPECT_EQ(easy.transcript.find("一脚踹在门上"), std::string::npos);
@@ -99,7 +99,7 @@ TEST_F(Level1, HintsFollowTheChase) {
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.presses);
-        auto r = test::play(keys(s.presses), [](dd::Handle h) { dd::case1(h); });
+        auto r = test::play(presses(s.presses), [](dd::Handle h) { dd::case1(h); });
         std::string screen = test::last_screen(r.transcript);
         EXPECT_EQ(screen.rfind(std::string("[[c 13]]") + s.hint + "\n\n", 0), 0u) << screen;
         auto g = test::last_grid(r.transcript);
@@ -112,7 +112,7 @@ TEST_F(Level1, KeyIsPlacedAndMovesOn) {
     dd::difficulty = 2;
     dd::cs[1] = 1;
     // The first door visit throws the player back and puts the key at (1,8).
-    auto r = test::play(keys(kToDoor), [](dd::Handle h) { dd::case1(h); });
+    auto r = test::play(presses(kToDoor), [](dd::Handle h) { dd::case1(h); });
     auto g = test::last_grid(r.transcript);
     ASSERT_EQ(g.cells.size(), 10u);
     EXPECT_EQ(g.row, 7);
@@ -120,11 +120,11 @@ TEST_F(Level1, KeyIsPlacedAndMovesOn) {
     EXPECT_EQ(g.cells[1][8], "钥");
     EXPECT_NE(test::last_screen(r.transcript).find("[[c 14]]钥"), std::string::npos);
     // Reaching it sends it to (6,1), then to (1,2).
-    r = test::play(keys(kToDoor + "DDDWWWWWW"), [](dd::Handle h) { dd::case1(h); });
+    r = test::play(presses(kToDoor + "DDDWWWWWW"), [](dd::Handle h) { dd::case1(h); });
     g = test::last_grid(r.transcript);
     EXPECT_EQ(g.cells[1][8], "我");
     EXPECT_EQ(g.cells[6][1], "钥");
-    r = test::play(keys(kToDoor + "DDDWWWWWW" "SSSSSSAAAWAAAA"), [](dd::Handle h) { dd::case1(h); });
+    r = test::play(presses(kToDoor + "DDDWWWWWW" "SSSSSSAAAWAAAA"), [](dd::Handle h) { dd::case1(h); });
     g = test::last_grid(r.transcript);
     EXPECT_EQ(g.cells[6][1], "我");
     EXPECT_EQ(g.cells[1][2], "钥");
@@ -135,7 +135,7 @@ TEST_F(Level1, DoorDoesNothingBeforeItsTime) {
     // Easy: standing on the door again with only "door tried" set.
     dd::difficulty = 1;
     dd::cs[1] = 1;
-    auto r = test::play(keys(kToDoor + "DA"), [](dd::Handle h) { dd::case1(h); });
+    auto r = test::play(presses(kToDoor + "DA"), [](dd::Handle h) { dd::case1(h); });
     auto g = test::last_grid(r.transcript);
     EXPECT_EQ(g.row, 8);
     EXPECT_EQ(g.col, 1);
@@ -145,7 +145,7 @@ TEST_F(Level1, DoorDoesNothingBeforeItsTime) {
     dd::reset_state(0);
     dd::difficulty = 2;
     dd::cs[1] = 1;
-    r = test::play(keys(kToDoor + "DASAAAA"), [](dd::Handle h) { dd::case1(h); });
+    r = test::play(presses(kToDoor + "DASAAAA"), [](dd::Handle h) { dd::case1(h); });
     g = test::last_grid(r.transcript);
     EXPECT_EQ(g.row, 8);
     EXPECT_EQ(g.col, 1);
@@ -172,7 +172,7 @@ TEST_F(Level1, MoveStepTestsEachKeyInTurn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dd::difficulty = 2;
-        auto r = test::play(keys(c.presses) + "key " + c.chord + "\n", [](dd::Handle h) { dd::case1(h); });
+        auto r = test::play(presses(c.presses) + "key " + c.chord + "\n", [](dd::Handle h) { dd::case1(h); });
         auto g = test::last_grid(r.transcript);
         EXPECT_EQ(g.row, c.row);
         EXPECT_EQ(g.col, c.col);
@@ -203,7 +203,7 @@ TEST_F(Level1, ReplayPaysNothingAndLeavingChangesNothing) {
     dd::difficulty = 2;
     dd::cs[1] = 4;
     dd::coin = 30;
-    auto r = test::play(keys(kToDoor + "SAAAA."), [](dd::Handle h) { dd::case1(h); });
+    auto r = test::play(presses(kToDoor + "SAAAA."), [](dd::Handle h) { dd::case1(h); });
     EXPECT_NE(r.transcript.find(t1::kL1Unlock), std::string::npos);
     EXPECT_EQ(r.transcript.find("恭喜获得"), std::string::npos);
     EXPECT_EQ(dd::cs[1], 4);
@@ -214,7 +214,7 @@ TEST_F(Level1, ReplayPaysNothingAndLeavingChangesNothing) {
     dd::cs[1] = 0;
     dd::hide_story = 1;
     bool returned = false;
-    r = test::play(keys(kToDoor) + "key Ctrl+Z\n", [&](dd::Handle h) {
+    r = test::play(presses(kToDoor) + "key Ctrl+Z\n", [&](dd::Handle h) {
         dd::case1(h);
         returned = true;
     });

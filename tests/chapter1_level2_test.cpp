@@ -3,12 +3,12 @@
 
 #include "chapter1/early_texts.h"
 #include "shell/screens.h"
-#include "support/grid_screen.h"
+#include "support/levels.h"
 #include "support/harness.h"
 
 namespace {
 
-using test::keys;
+using test::presses;
 namespace t1 = dd::t1;
 
 // "." dismisses a story. Normal and hard: down column 1 through the
@@ -17,10 +17,10 @@ const std::string kDown = "SSSSSSSS.";
 
 class Level2 : public test::GameTest {
 protected:
-    test::Run run(int difficulty, const std::string& presses, int cleared = 2) {
+    test::Run run(int difficulty, const std::string& keys, int cleared = 2) {
         dd::difficulty = difficulty;
         dd::cs[1] = cleared;
-        return test::play(keys(presses), [](dd::Handle h) { dd::case2(h); });
+        return test::play(presses(keys), [](dd::Handle h) { dd::case2(h); });
     }
     static std::string rule(int stage, int attr) {
         const char* text[] = {t1::kL2Rule1, t1::kL2Rule2, t1::kL2Rule3};
@@ -84,7 +84,7 @@ TEST_F(Level2, WinsAskForTheirKeys) {
     // The look-alike wall: the text, the reward, one key; no prompt line.
     r = run(2, kDown + "T.D.");
     end = test::last_screen(r.transcript);
-    EXPECT_EQ(test::count_of(end, "[[pause"), 1) << end;
+    EXPECT_EQ(test::count(end, "[[pause"), 1) << end;
     EXPECT_EQ(end.find("按任意键"), std::string::npos);
 }
 
@@ -99,7 +99,7 @@ TEST_F(Level2, StageTwoRules) {
 
     // W still moves; then S over the floor below stays put without a story.
     r = run(2, kDown + "WS");
-    EXPECT_EQ(test::count_of(r.transcript, "嗷嗷直叫"), 0);
+    EXPECT_EQ(test::count(r.transcript, "嗷嗷直叫"), 0);
     g = test::last_grid(r.transcript);
     EXPECT_EQ(g.row, 8);
     EXPECT_EQ(g.col, 1);
@@ -108,7 +108,7 @@ TEST_F(Level2, StageTwoRules) {
     r = run(2, kDown + "DDA.", 2);
     EXPECT_NE(r.transcript.find("小鸟"), std::string::npos);  // D already lost
     r = run(2, kDown + "WWA.");
-    EXPECT_EQ(test::count_of(r.transcript, "嗷嗷直叫"), 1);
+    EXPECT_EQ(test::count(r.transcript, "嗷嗷直叫"), 1);
     g = test::last_grid(r.transcript);
     EXPECT_EQ(g.row, 7);
     EXPECT_EQ(g.col, 1);
@@ -157,7 +157,7 @@ TEST_F(Level2, FakeWallAboveTheStart) {
         EXPECT_EQ(g.row, 1);
         EXPECT_EQ(g.col, 1);
         r = run(d, kDown + "WWWWWWWWW.");
-        EXPECT_EQ(test::count_of(r.transcript, "荧光漆"), 1);
+        EXPECT_EQ(test::count(r.transcript, "荧光漆"), 1);
         g = test::last_grid(r.transcript);
         EXPECT_EQ(g.row, 1);
         EXPECT_EQ(test::last_screen(r.transcript).rfind(rule(2, 13), 0), 0u);
@@ -183,7 +183,7 @@ TEST_F(Level2, HardKeysSpellKill) {
     for (const char* spoilt : {"KKILL", "KIILL", "KLLLI", "LKIL"}) {
         SCOPED_TRACE(spoilt);
         bool returned = false;
-        auto r2 = test::play(keys("." + kDown + spoilt + "KIL") + "key Ctrl+Z\n", [&](dd::Handle h) {
+        auto r2 = test::play(presses("." + kDown + spoilt + "KIL") + "key Ctrl+Z\n", [&](dd::Handle h) {
             dd::difficulty = 3;
             dd::case2(h);
             returned = true;

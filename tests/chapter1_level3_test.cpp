@@ -6,12 +6,12 @@
 #include "chapter1/early_texts.h"
 #include "shell/screens.h"
 #include "shell/toolkit.h"
-#include "support/grid_screen.h"
+#include "support/levels.h"
 #include "support/harness.h"
 
 namespace {
 
-using test::keys;
+using test::presses;
 namespace t1 = dd::t1;
 
 // Easy: down onto the candy (3,1), then round to the stone at (10,1).
@@ -51,16 +51,16 @@ TEST_F(Level3, WaysThroughAndEndings) {
         bool wins;
         std::string story;
     } cases[] = {
-        {"easy stone", 1, keys(kEasyWay) + "type 137\nkey none\n", true, "温馨的小屋"},
-        {"normal monster", 2, keys("DD" "DDDDDDD" + kOpenedToMonster) + "type 713\nkey none\n", true, "温馨的小屋"},
-        {"hard monster", 3, keys("DD" + kHardWay) + "type " + std::to_string(hard_answer) + "\nkey none\n", true,
+        {"easy stone", 1, presses(kEasyWay) + "type 137\nkey none\n", true, "温馨的小屋"},
+        {"normal monster", 2, presses("DD" "DDDDDDD" + kOpenedToMonster) + "type 713\nkey none\n", true, "温馨的小屋"},
+        {"hard monster", 3, presses("DD" + kHardWay) + "type " + std::to_string(hard_answer) + "\nkey none\n", true,
          "温馨的小屋"},
-        {"easy wrong password", 1, keys(kEasyWay) + "type 138\nkey none\n", false, wrong},
-        {"normal poisoned candy at once", 2, keys("SS."), false, "这糖有毒"},
-        {"easy candy, then the poisoned one", 1, keys("SS.SDDSSDSS."), false, "这糖有毒"},
-        {"easy door", 1, keys("DDSSSSSDSDDWDDDDWWWWW."), false, "一具尸体"},
-        {"normal door", 2, keys("DD" "DDDDDDD" "DDDSSAAAASSSDSDDWDDDDWWWWW."), false, "一具尸体"},
-        {"hard door", 3, keys("DD" "DDDDDDDDDDDD" "SSAAAASSSDSDDWDDDDWWWWW."), false, "一具尸体"},
+        {"easy wrong password", 1, presses(kEasyWay) + "type 138\nkey none\n", false, wrong},
+        {"normal poisoned candy at once", 2, presses("SS."), false, "这糖有毒"},
+        {"easy candy, then the poisoned one", 1, presses("SS.SDDSSDSS."), false, "这糖有毒"},
+        {"easy door", 1, presses("DDSSSSSDSDDWDDDDWWWWW."), false, "一具尸体"},
+        {"normal door", 2, presses("DD" "DDDDDDD" "DDDSSAAAASSSDSDDWDDDDWWWWW."), false, "一具尸体"},
+        {"hard door", 3, presses("DD" "DDDDDDDDDDDD" "SSAAAASSSDSDDWDDDDWWWWW."), false, "一具尸体"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,12 +87,12 @@ TEST_F(Level3, WaysThroughAndEndings) {
 }
 
 TEST_F(Level3, StoneOrMonsterAsksForThePassword) {
-    auto easy = run(1, keys(kEasyWay) + "type 137\nkey none\n");
+    auto easy = run(1, presses(kEasyWay) + "type 137\nkey none\n");
     EXPECT_NE(easy.transcript.find(std::string(t1::kL3AskEasy) + "[[sleep"), std::string::npos);
     // The cursor shows only while the number is read.
     EXPECT_NE(easy.transcript.find("[[cursor on]][[typed 137]]\n[[cursor off]]"), std::string::npos)
         << easy.transcript.substr(easy.transcript.size() - 600);
-    auto normal = run(2, keys("DD" "DDDDDDD" + kOpenedToMonster) + "type 137\nkey none\n");
+    auto normal = run(2, presses("DD" "DDDDDDD" + kOpenedToMonster) + "type 137\nkey none\n");
     EXPECT_NE(normal.transcript.find(std::string(t1::kL3AskHard) + "[[sleep"), std::string::npos);
     // A replay: no reward, the colour is not reset after the story.
     EXPECT_EQ(normal.transcript.find("恭喜获得"), std::string::npos);
@@ -115,7 +115,7 @@ TEST_F(Level3, PressCounterOpensTheWall) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto r = run(c.difficulty, keys(c.presses));
+        auto r = run(c.difficulty, presses(c.presses));
         auto g = test::last_grid(r.transcript);
         ASSERT_EQ(g.cells.size(), 12u);
         EXPECT_EQ(g.row, c.row);
@@ -129,7 +129,7 @@ TEST_F(Level3, PressCounterOpensTheWall) {
         }
     }
     // After the wall is open further D presses count nothing.
-    auto r = run(2, keys("DD" "DDDDDDD" "DDDDDDDD"));
+    auto r = run(2, presses("DD" "DDDDDDD" "DDDDDDDD"));
     auto g = test::last_grid(r.transcript);
     EXPECT_EQ(g.col, 7);
 }
@@ -146,7 +146,7 @@ TEST_F(Level3, CandyGlyphsAndTheEasyStone) {
     EXPECT_EQ(g.attrs[6][10], 14);
     EXPECT_EQ(g.cells[10][1], "  ");
     // Eating the candy clears it, puts a poisoned one at (8,4) and the stone.
-    r = run(1, keys("SS.S"));
+    r = run(1, presses("SS.S"));
     g = test::last_grid(r.transcript);
     EXPECT_EQ(g.cells[3][1], "  ");
     EXPECT_EQ(g.cells[8][4], "糖");
@@ -178,7 +178,7 @@ TEST_F(Level3, FlowerHints) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.presses);
         std::srand(99);
-        auto r = run(c.difficulty, keys(c.presses));
+        auto r = run(c.difficulty, presses(c.presses));
         EXPECT_EQ(test::last_screen(r.transcript).rfind("[[c 13]]" + c.hint + "\n\n", 0), 0u)
             << test::last_screen(r.transcript).substr(0, 200);
     }
@@ -195,7 +195,7 @@ TEST_F(Level3, PasswordIsReadAsAFormattedInteger) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         dd::reset_input();
-        auto r = run(2, keys("DD" "DDDDDDD" + kOpenedToMonster) + "type " + c.typed + "\nkey none\n");
+        auto r = run(2, presses("DD" "DDDDDDD" + kOpenedToMonster) + "type " + c.typed + "\nkey none\n");
         bool right = test::last_screen(r.transcript).find("温馨的小屋") != std::string::npos;
         EXPECT_EQ(right, c.right);
     }
@@ -205,7 +205,7 @@ TEST_F(Level3, FailedReadLeavesNoTypeAhead) {
     std::string next;
     dd::difficulty = 2;
     dd::cs[1] = 3;
-    auto r = test::play(keys("DD" "DDDDDDD" + kOpenedToMonster) + "type abc def\nkey none\ntype fresh\n",
+    auto r = test::play(presses("DD" "DDDDDDD" + kOpenedToMonster) + "type abc def\nkey none\ntype fresh\n",
                         [&](dd::Handle h) {
                             dd::case3(h);
                             next = dd::read_word();
@@ -241,13 +241,13 @@ TEST_F(Level3, HardPasswordIsOneTargetFlowers) {
         SCOPED_TRACE(c.typed);
         dd::reset_input();
         std::srand(c.seed);
-        auto r = run(3, keys("DD" + kHardWay) + "type " + std::to_string(c.typed) + "\nkey none\n");
+        auto r = run(3, presses("DD" + kHardWay) + "type " + std::to_string(c.typed) + "\nkey none\n");
         bool right = test::last_screen(r.transcript).find("温馨的小屋") != std::string::npos;
         EXPECT_EQ(right, c.right);
     }
     if (swapped != answer) {
         std::srand(5);
-        auto r = run(3, keys("DD" + kHardWay) + "type " + std::to_string(swapped) + "\nkey none\n");
+        auto r = run(3, presses("DD" + kHardWay) + "type " + std::to_string(swapped) + "\nkey none\n");
         EXPECT_EQ(test::last_screen(r.transcript).find("温馨的小屋"), std::string::npos);
     }
 }

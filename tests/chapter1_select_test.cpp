@@ -3,7 +3,7 @@
 
 #include "chapter1/early_texts.h"
 #include "shell/screens.h"
-#include "support/grid_screen.h"
+#include "support/levels.h"
 #include "support/harness.h"
 
 namespace {
@@ -66,7 +66,7 @@ TEST_F(Select, KeyStartsALevelOnlyWhenItsPredecessorIsCleared) {
             const std::string title = c(7) + c(7) + t1::kLevelName[n - 1] + "\n" + c(8) + t1::kNowDifficulty;
             EXPECT_EQ(r.transcript.find(title) != std::string::npos, starts);
             // A refused key only redraws the select screen.
-            EXPECT_EQ(test::count_of(r.transcript, t1::kAdventure), starts ? 1 : 2);
+            EXPECT_EQ(test::count(r.transcript, t1::kAdventure), starts ? 1 : 2);
         }
     }
 }
@@ -100,13 +100,13 @@ TEST_F(Select, BriefingShowsDifficultyAndRatingThenWaits) {
 TEST_F(Select, BackAndAfterALevelReturnToTheMenu) {
     auto r = run("key B\n");
     EXPECT_TRUE(returned);
-    EXPECT_EQ(test::count_of(r.transcript, t1::kAdventure), 1);
+    EXPECT_EQ(test::count(r.transcript, t1::kAdventure), 1);
 
     // Other keys redraw; "B" then leaves.
     returned = false;
     r = run("key X\nkey none\nkey B\n");
     EXPECT_TRUE(returned);
-    EXPECT_EQ(test::count_of(r.transcript, t1::kAdventure), 3);
+    EXPECT_EQ(test::count(r.transcript, t1::kAdventure), 3);
 
     // A level left with Ctrl+Z goes straight back, as does a finished one.
     for (const char* level : {"key Ctrl+Z\n", "key S\nkey S\nkey S\nkey Ctrl+Z\n"}) {
@@ -114,7 +114,7 @@ TEST_F(Select, BackAndAfterALevelReturnToTheMenu) {
         dd::cs[1] = 1;
         r = run(std::string("key 4\n") + level);
         EXPECT_TRUE(returned);
-        EXPECT_EQ(test::count_of(r.transcript, t1::kAdventure), 1);
+        EXPECT_EQ(test::count(r.transcript, t1::kAdventure), 1);
     }
 }
 

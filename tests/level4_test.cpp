@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "chapter1/level4.h"
-#include "late_levels.h"
+#include "support/levels.h"
 #include "save/save.h"
 #include "shell/screens.h"
 #include "shell/toolkit.h"
@@ -11,9 +11,9 @@
 
 namespace {
 
-using late_test::count;
-using late_test::keys;
-using late_test::times;
+using test::count;
+using test::keys;
+using test::times;
 
 const std::string kDead = "你被尖刺扎成了刺猬,通关失败";
 const std::string kTvFound = "你发现了一台电视,按E键和电视交互";

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "chapter1/level5.h"
-#include "late_levels.h"
+#include "support/levels.h"
 #include "save/save.h"
 #include "shell/screens.h"
 #include "shell/toolkit.h"
@@ -11,8 +11,8 @@
 
 namespace {
 
-using late_test::count;
-using late_test::keys;
+using test::count;
+using test::keys;
 
 // Ways through, from the start cell.
 const char* kEasyWay =
@@ -184,7 +184,7 @@ TEST_F(Level5Test, WakingAndBeingCaught) {
     dd::cs[1] = 4;
     dd::hide_story = 1;
     auto r = run(1, std::string(kAboveMonster) + " S S none");
-    EXPECT_NE(r.transcript.find(late_test::typed("你被怪物抓住了 过关失败")), std::string::npos);
+    EXPECT_NE(r.transcript.find(test::typed("你被怪物抓住了 过关失败")), std::string::npos);
     EXPECT_NE(r.transcript.find(kCaught), std::string::npos);
     EXPECT_EQ(dd::cs[1], 4);
     EXPECT_EQ(dd::coin, 0);

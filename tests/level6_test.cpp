@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "chapter1/level6.h"
-#include "late_levels.h"
+#include "support/levels.h"
 #include "save/save.h"
 #include "shell/screens.h"
 #include "shell/toolkit.h"
@@ -11,8 +11,8 @@
 
 namespace {
 
-using late_test::count;
-using late_test::keys;
+using test::count;
+using test::keys;
 
 const char* kMainWay = "S S S D S S A S S D D D D D D D D D D D S";
 const char* kShortcut = "D D D D W D D D S S A S";
@@ -103,8 +103,8 @@ TEST_F(Level6Test, SpikeTrapResetsThePlayerOnEveryDifficulty) {
         auto r = run(d, "D D D D D none D");
         EXPECT_EQ(count(r.transcript, kReset), 1);
         // The reset pass reads no keys: the D after it moves from (1, 1).
-        auto rows = late_test::glyphs(test::last_screen(r.transcript));
-        EXPECT_EQ(late_test::find_glyph(rows, "我"), std::make_pair(1, 2));
+        auto rows = test::glyphs(test::last_screen(r.transcript));
+        EXPECT_EQ(test::find_glyph(rows, "我"), std::make_pair(1, 2));
         EXPECT_EQ(rows[1][6], "刺");
     }
 }
@@ -116,11 +116,11 @@ TEST_F(Level6Test, ResetPassSkipsTheMonster) {
     ASSERT_NE(at_reset, std::string::npos);
     auto reset_frame = r.transcript.substr(0, at_reset);
     reset_frame = test::last_screen(reset_frame);
-    auto before = late_test::find_glyph(late_test::glyphs(reset_frame), "怪");
-    auto after = late_test::find_glyph(late_test::glyphs(test::last_screen(r.transcript)), "怪");
+    auto before = test::find_glyph(test::glyphs(reset_frame), "怪");
+    auto after = test::find_glyph(test::glyphs(test::last_screen(r.transcript)), "怪");
     EXPECT_NE(before.first, -1);
     EXPECT_EQ(before, after);
-    EXPECT_EQ(late_test::find_glyph(late_test::glyphs(test::last_screen(r.transcript)), "我"),
+    EXPECT_EQ(test::find_glyph(test::glyphs(test::last_screen(r.transcript)), "我"),
               std::make_pair(1, 1));
 }
 

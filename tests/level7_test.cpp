@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "chapter1/level7.h"
-#include "late_levels.h"
+#include "support/levels.h"
 #include "save/save.h"
 #include "shell/screens.h"
 #include "shell/toolkit.h"
@@ -13,8 +13,8 @@
 
 namespace {
 
-using late_test::count;
-using late_test::keys;
+using test::count;
+using test::keys;
 
 // To the yellow bullet without waking the boss, then the one shot that counts.
 const char* kToYellow =
@@ -241,7 +241,7 @@ TEST_F(Level7Test, HonestCountLoses) {
 TEST_F(Level7Test, SpikesKill) {
     dd::cs[1] = 7;
     auto r = run(1, std::string(kIntoTheSpikes) + " none");
-    EXPECT_NE(r.transcript.find(late_test::typed("你被boss召唤的尖刺扎到了 过关失败")), std::string::npos);
+    EXPECT_NE(r.transcript.find(test::typed("你被boss召唤的尖刺扎到了 过关失败")), std::string::npos);
     EXPECT_NE(r.transcript.find("按任意键继续游戏"), std::string::npos);
     EXPECT_EQ(dd::cs[1], 7);
 }
@@ -252,8 +252,8 @@ TEST_F(Level7Test, MisfireBeforeTheBossWakesSendsThePlayerBack) {
     EXPECT_NE(r.transcript.find("[[sleep 2000]][[cls]]"), std::string::npos);
     EXPECT_NE(r.transcript.find("按任意键继续游戏\n[[pause none]]"), std::string::npos);
     // Header of three lines, then the grid: the player is back at (1, 1).
-    auto rows = late_test::glyphs(test::last_screen(r.transcript));
-    EXPECT_EQ(late_test::find_glyph(rows, "我"), std::make_pair(3 + 1, 1));
+    auto rows = test::glyphs(test::last_screen(r.transcript));
+    EXPECT_EQ(test::find_glyph(rows, "我"), std::make_pair(3 + 1, 1));
 }
 
 TEST_F(Level7Test, YellowBulletStaysOnTheMap) {

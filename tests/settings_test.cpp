@@ -3,7 +3,7 @@
 
 #include "screens/settings_texts.h"
 #include "shell/screens.h"
-#include "support/grid_screen.h"
+#include "support/levels.h"
 #include "support/harness.h"
 
 namespace {
@@ -51,7 +51,7 @@ TEST_F(Settings, PageOneMarksTheDifficulty) {
         auto r = run("key " + std::to_string(d) + "\n");
         EXPECT_EQ(dd::difficulty, d);
         EXPECT_EQ(screen(r), page1(d));
-        EXPECT_EQ(test::count_of(screen(r), ts::kChosen), 1);
+        EXPECT_EQ(test::count(screen(r), ts::kChosen), 1);
     }
 }
 
