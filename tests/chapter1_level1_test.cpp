@@ -1,7 +1,6 @@
 // Level 1: the door, the runaway key and the kick.
 #include <string>
 
-#include "chapter1/early_texts.h"
 #include "chapter1/grid.h"
 #include "chapter1/level1.h"
 #include "shell/screens.h"
@@ -11,8 +10,6 @@
 namespace {
 
 using test::presses;
-namespace t1 = dd::t1;
-
 // From the start (1,1) down column 1, along row 4 and round to the door (8,1).
 const std::string kToDoor = "SSSDDDDDSDDSSAAASAAAA";
 // Easy, from the door: to the key at (1,8), then to its second spot (6,1).
@@ -33,12 +30,12 @@ struct Ending {
 };
 
 TEST_F(Level1, EveryEndingByDifficulty) {
-    const std::string brother = std::string(t1::kFailCleared);
+    const std::string brother = std::string("通关失败");
     const Ending cases[] = {
-        {"easy win after the key fled twice", 1, kToDoor + kChaseTwice + kSixOneToDoor, true, t1::kL1Unlock},
+        {"easy win after the key fled twice", 1, kToDoor + kChaseTwice + kSixOneToDoor, true, "恭喜解锁第二关:千万别手欠!"},
         {"easy catch then door", 1, kToDoor + kChaseTwice + kSixOneToCatch + "A" + kToDoor, false, brother},
-        {"normal kick", 2, kToDoor + "SAAAA", true, t1::kL1Unlock},
-        {"hard kick", 3, kToDoor + "SAAAA", true, t1::kL1Unlock},
+        {"normal kick", 2, kToDoor + "SAAAA", true, "恭喜解锁第二关:千万别手欠!"},
+        {"hard kick", 3, kToDoor + "SAAAA", true, "恭喜解锁第二关:千万别手欠!"},
         // Stepping into column 6 loses the kick; chasing the key twice and
         // going back without it angers the door.
         {"normal key still running", 2,
@@ -60,12 +57,12 @@ TEST_F(Level1, EveryEndingByDifficulty) {
             EXPECT_EQ(dd::coin, 10);
             EXPECT_NE(end.find("恭喜获得:[金币]x10"), std::string::npos);
             EXPECT_EQ(test::slurp("userdata.txt"), "Wa000");
-            EXPECT_EQ(end.find(t1::kBackHome), std::string::npos);
+            EXPECT_EQ(end.find("按任意键返回首页"), std::string::npos);
         } else {
             EXPECT_EQ(dd::cs[1], 0);
             EXPECT_EQ(dd::coin, 0);
             EXPECT_FALSE(std::filesystem::exists("userdata.txt"));
-            EXPECT_NE(end.find(std::string(t1::kBackHome) + "\n[[pause none]]"), std::string::npos) << end;
+            EXPECT_NE(end.find("按任意键返回首页\n[[pause none]]"), std::string::npos) << end;
         }
         // The level returned on the ending's key, with no key left over.
         EXPECT_EQ(r.transcript.find("[[end of script]]"), std::string::npos);
@@ -91,11 +88,11 @@ TEST_F(Level1, HintsFollowTheChase) {
         const char* hint;
         int row, col;
     } steps[] = {
-        {"", t1::kL1HintStart, 1, 1},
-        {kToDoor, t1::kL1HintNoKey, 8, 1},
-        {kToDoor + "DDDDWDDDWWWWWW", t1::kL1HintRunning, 1, 8},
-        {kToDoor + kChaseTwice, t1::kL1HintFled, 6, 1},
-        {kToDoor + kChaseTwice + kSixOneToCatch, t1::kL1HintCaught, 1, 2},
+        {"", "尝试着使用W,A,S,D控制角色进入大门吧!", 1, 1},
+        {kToDoor, "你没有钥匙打不开门,钥匙就在地图的某个角落,加油!", 8, 1},
+        {kToDoor + "DDDDWDDDWWWWWW", "钥匙:我先溜了,再见~~~", 1, 8},
+        {kToDoor + kChaseTwice, "钥匙:还想抓住我?没门!!!!!", 6, 1},
+        {kToDoor + kChaseTwice + kSixOneToCatch, "你把钥匙成功制服了,快去开门吧!\n钥匙:嘤嘤嘤,为我花生~", 1, 2},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.presses);
@@ -139,7 +136,7 @@ TEST_F(Level1, DoorDoesNothingBeforeItsTime) {
     auto g = test::last_grid(r.transcript);
     EXPECT_EQ(g.row, 8);
     EXPECT_EQ(g.col, 1);
-    EXPECT_EQ(test::last_screen(r.transcript).rfind(std::string("[[c 13]]") + t1::kL1HintNoKey, 0), 0u);
+    EXPECT_EQ(test::last_screen(r.transcript).rfind("[[c 13]]你没有钥匙打不开门,钥匙就在地图的某个角落,加油!", 0), 0u);
 
     // Normal: a step into column 6 loses the kick; the door then does nothing.
     dd::reset_state(0);
@@ -149,8 +146,8 @@ TEST_F(Level1, DoorDoesNothingBeforeItsTime) {
     g = test::last_grid(r.transcript);
     EXPECT_EQ(g.row, 8);
     EXPECT_EQ(g.col, 1);
-    EXPECT_EQ(test::last_screen(r.transcript).rfind(std::string("[[c 13]]") + t1::kL1HintNoKey, 0), 0u);
-    EXPECT_EQ(r.transcript.find(t1::kL1Unlock), std::string::npos);
+    EXPECT_EQ(test::last_screen(r.transcript).rfind("[[c 13]]你没有钥匙打不开门,钥匙就在地图的某个角落,加油!", 0), 0u);
+    EXPECT_EQ(r.transcript.find("恭喜解锁第二关:千万别手欠!"), std::string::npos);
 }
 
 TEST_F(Level1, MoveStepTestsEachKeyInTurn) {
@@ -193,7 +190,7 @@ TEST_F(Level1, OpeningStoryOnlyOnTheFirstVisit) {
         bool shown = r.transcript.find("潮湿的走廊") != std::string::npos;
         EXPECT_EQ(shown, c.story);
         // No empty line before the prompt on this level.
-        EXPECT_EQ(r.transcript.find("[[c 7]]\n" + std::string(t1::kContinue) + "\n[[pause none]]") !=
+        EXPECT_EQ(r.transcript.find("[[c 7]]\n按任意键继续游戏\n[[pause none]]") !=
                       std::string::npos,
                   c.story);
     }
@@ -204,7 +201,7 @@ TEST_F(Level1, ReplayPaysNothingAndLeavingChangesNothing) {
     dd::cs[1] = 4;
     dd::coin = 30;
     auto r = test::play(presses(kToDoor + "SAAAA."), [](dd::Handle h) { dd::case1(h); });
-    EXPECT_NE(r.transcript.find(t1::kL1Unlock), std::string::npos);
+    EXPECT_NE(r.transcript.find("恭喜解锁第二关:千万别手欠!"), std::string::npos);
     EXPECT_EQ(r.transcript.find("恭喜获得"), std::string::npos);
     EXPECT_EQ(dd::cs[1], 4);
     EXPECT_EQ(dd::coin, 30);

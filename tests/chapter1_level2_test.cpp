@@ -1,7 +1,6 @@
 // Level 2: the three rules, the hidden moves and the typed teleports.
 #include <string>
 
-#include "chapter1/early_texts.h"
 #include "shell/screens.h"
 #include "support/levels.h"
 #include "support/harness.h"
@@ -9,8 +8,6 @@
 namespace {
 
 using test::presses;
-namespace t1 = dd::t1;
-
 // "." dismisses a story. Normal and hard: down column 1 through the
 // off-colour walls to (9,1), where the hollow walls put the player in stage 2.
 const std::string kDown = "SSSSSSSS.";
@@ -23,14 +20,14 @@ protected:
         return test::play(presses(keys), [](dd::Handle h) { dd::case2(h); });
     }
     static std::string rule(int stage, int attr) {
-        const char* text[] = {t1::kL2Rule1, t1::kL2Rule2, t1::kL2Rule3};
+        const char* text[] = {"任务1:不要向左走!", "任务2:不要向右走!", "任务3:不要进门!"};
         return "[[c " + std::to_string(attr) + "]]" + text[stage - 1] + "\n\n";
     }
 };
 
 TEST_F(Level2, EveryEndingByDifficulty) {
-    const std::string fail = std::string(t1::kFailPassed) + "[[sleep";
-    const std::string back = std::string(t1::kL2BackHome) + "\n[[pause none]]";
+    const std::string fail = std::string("过关失败[[sleep");
+    const std::string back = std::string("按任意键回到首页\n[[pause none]]");
     struct Case {
         const char* name;
         int difficulty;
@@ -59,7 +56,7 @@ TEST_F(Level2, EveryEndingByDifficulty) {
         EXPECT_NE(end.find(c.story), std::string::npos) << end;
         EXPECT_EQ(r.transcript.find("[[end of script]]"), std::string::npos) << "did not end where expected";
         if (c.wins) {
-            EXPECT_NE(end.find(t1::kL2Unlock), std::string::npos);
+            EXPECT_NE(end.find("已解锁第三关:我的密码!"), std::string::npos);
             EXPECT_NE(end.find("恭喜获得:[金币]x10"), std::string::npos);
             EXPECT_EQ(dd::cs[1], 2);
             EXPECT_EQ(dd::coin, 10);
@@ -77,7 +74,7 @@ TEST_F(Level2, WinsAskForTheirKeys) {
     // The hard win: its own prompt, a key, the reward, a second key.
     auto r = run(3, "." + kDown + "KILL.S..", 1);
     std::string end = test::last_screen(r.transcript);
-    const std::string prompt = std::string(t1::kL2WinBackHome) + "\n[[pause none]]";
+    const std::string prompt = std::string("通关成功,按任意键回到首页\n[[pause none]]");
     auto at = end.find(prompt);
     ASSERT_NE(at, std::string::npos) << end;
     EXPECT_NE(end.find("恭喜获得:[金币]x10\n[[pause none]]", at), std::string::npos);
@@ -216,13 +213,13 @@ TEST_F(Level2, EasyAndNormalStageThree) {
 TEST_F(Level2, FirstVisitAndReplay) {
     // First visit: the story, an empty line, the prompt.
     auto r = run(2, ".", 1);
-    EXPECT_NE(r.transcript.find(std::string(t1::kL2Head)), std::string::npos);
-    EXPECT_NE(r.transcript.find("[[c 7]]\n\n" + std::string(t1::kContinue) + "\n[[pause none]]"), std::string::npos);
+    EXPECT_NE(r.transcript.find("千万别手欠!"), std::string::npos);
+    EXPECT_NE(r.transcript.find("[[c 7]]\n\n按任意键继续游戏\n[[pause none]]"), std::string::npos);
     // Replay: no story, the win pays nothing.
     dd::coin = 40;
     r = run(2, kDown + "T.D.", 5);
-    EXPECT_EQ(r.transcript.find(std::string(t1::kL2Head) + "*"), std::string::npos);
-    EXPECT_NE(r.transcript.find(t1::kL2Unlock), std::string::npos);
+    EXPECT_EQ(r.transcript.find("千万别手欠!*"), std::string::npos);
+    EXPECT_NE(r.transcript.find("已解锁第三关:我的密码!"), std::string::npos);
     EXPECT_EQ(r.transcript.find("恭喜获得"), std::string::npos);
     EXPECT_EQ(dd::cs[1], 5);
     EXPECT_EQ(dd::coin, 40);

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "chapter1/early_texts.h"
 #include "shell/screens.h"
 #include "shell/toolkit.h"
 #include "support/levels.h"
@@ -12,8 +11,6 @@
 namespace {
 
 using test::presses;
-namespace t1 = dd::t1;
-
 // Easy: down onto the candy (3,1), then round to the stone at (10,1).
 const std::string kEasyWay = "SS.SDDSSDSDDSSAAAASA";
 // From (1,3) after the wall at (1,4) has opened: along row 1, down and
@@ -43,7 +40,7 @@ protected:
 TEST_F(Level3, WaysThroughAndEndings) {
     int flowers = 0, target = 0;
     const int hard_answer = digits_for(7, flowers, target);
-    const std::string wrong = std::string(t1::kL3Alarm);
+    const std::string wrong = std::string("密码错误!密码错误!");
     struct Case {
         const char* name;
         int difficulty;
@@ -72,13 +69,13 @@ TEST_F(Level3, WaysThroughAndEndings) {
         EXPECT_NE(end.find(c.story), std::string::npos) << end;
         EXPECT_EQ(r.transcript.find("[[end of script]]"), std::string::npos) << "did not end where expected";
         if (c.wins) {
-            EXPECT_NE(end.find("恭喜获得:[金币]x10\n[[c 7]]\n" + std::string(t1::kBackHome) + "\n[[pause none]]"),
+            EXPECT_NE(end.find("恭喜获得:[金币]x10\n[[c 7]]\n按任意键返回首页\n[[pause none]]"),
                       std::string::npos)
                 << end;
             EXPECT_EQ(dd::cs[1], 3);
             EXPECT_EQ(test::slurp("userdata.txt"), "Wc000");
         } else {
-            EXPECT_NE(end.find(std::string(t1::kL3FailBack) + "\n[[pause none]]"), std::string::npos) << end;
+            EXPECT_NE(end.find("过关失败,按任意键返回主页\n[[pause none]]"), std::string::npos) << end;
             EXPECT_EQ(dd::cs[1], 2);
             EXPECT_EQ(dd::coin, 0);
             EXPECT_FALSE(std::filesystem::exists("userdata.txt"));
@@ -88,12 +85,12 @@ TEST_F(Level3, WaysThroughAndEndings) {
 
 TEST_F(Level3, StoneOrMonsterAsksForThePassword) {
     auto easy = run(1, presses(kEasyWay) + "type 137\nkey none\n");
-    EXPECT_NE(easy.transcript.find(std::string(t1::kL3AskEasy) + "[[sleep"), std::string::npos);
+    EXPECT_NE(easy.transcript.find("请输入密码[[sleep"), std::string::npos);
     // The cursor shows only while the number is read.
     EXPECT_NE(easy.transcript.find("[[cursor on]][[typed 137]]\n[[cursor off]]"), std::string::npos)
         << easy.transcript.substr(easy.transcript.size() - 600);
     auto normal = run(2, presses("DD" "DDDDDDD" + kOpenedToMonster) + "type 137\nkey none\n");
-    EXPECT_NE(normal.transcript.find(std::string(t1::kL3AskHard) + "[[sleep"), std::string::npos);
+    EXPECT_NE(normal.transcript.find("请输入密码![[sleep"), std::string::npos);
     // A replay: no reward, the colour is not reset after the story.
     EXPECT_EQ(normal.transcript.find("恭喜获得"), std::string::npos);
     EXPECT_NE(test::last_screen(normal.transcript).find("是家吗?[[sleep"), std::string::npos);
@@ -164,14 +161,14 @@ TEST_F(Level3, FlowerHints) {
     int flowers = 0, target = 0;
     digits_for(99, flowers, target);
     const std::string to_flowers = "DDDDDDDDDDDDDDSSAAAASSSDSDDWDDDD";
-    const std::string hard_hint = std::string(t1::kL3HintCountHead) + std::to_string(flowers) + t1::kL3HintCountTail;
+    const std::string hard_hint = std::string("你在地上发现了") + std::to_string(flowers) + "朵小花,十分漂亮,小花旁边放着一张纸条:一人站杆顶";
     struct Case {
         int difficulty;
         std::string presses;
         std::string hint;
     } cases[] = {
-        {2, "", t1::kL3HintNote},
-        {2, to_flowers, t1::kL3HintThree},
+        {2, "", "你在起点处发现一张纸条:你只有1次机会输入密码"},
+        {2, to_flowers, "你在地上发现了三朵小花,十分漂亮"},
         {3, to_flowers, hard_hint},
         {3, to_flowers + "AAA", hard_hint},  // the hint stays after walking away
     };
@@ -210,7 +207,7 @@ TEST_F(Level3, FailedReadLeavesNoTypeAhead) {
                             dd::case3(h);
                             next = dd::read_word();
                         });
-    EXPECT_NE(r.transcript.find(t1::kL3Alarm), std::string::npos);
+    EXPECT_NE(r.transcript.find("密码错误!密码错误!"), std::string::npos);
     EXPECT_EQ(next, "fresh");
 }
 
@@ -254,12 +251,12 @@ TEST_F(Level3, HardPasswordIsOneTargetFlowers) {
 
 TEST_F(Level3, OpeningStoryGoesStraightToTheKey) {
     auto r = run(2, "key none\n", 2);
-    EXPECT_NE(r.transcript.find(t1::kL3DoorSign), std::string::npos);
+    EXPECT_NE(r.transcript.find("请输入3位密码"), std::string::npos);
     EXPECT_NE(r.transcript.find("寻找线索吧![[sleep"), std::string::npos);
     EXPECT_NE(r.transcript.find("[[c 7]]\n[[pause none]]"), std::string::npos);
-    EXPECT_EQ(r.transcript.find(t1::kContinue), std::string::npos);
+    EXPECT_EQ(r.transcript.find("按任意键继续游戏"), std::string::npos);
     r = run(2, "", 3);
-    EXPECT_EQ(r.transcript.find(t1::kL3DoorSign), std::string::npos);
+    EXPECT_EQ(r.transcript.find("请输入3位密码"), std::string::npos);
 }
 
 }  // namespace
