@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "chapter1/grid.h"
+#include "chapter1/play.h"
+#include "support/harness.h"
 
 namespace test {
 
@@ -73,6 +75,19 @@ void set_picture(S& s, const Picture& rows) {
 template <class S>
 Picture picture_of(const S& s) {
     return picture(s.g, s.pr, s.pc);
+}
+
+// One turn of `level` on `s` as the loop plays it after its key wait, with
+// `chord` held ("D", "D+S", "none"); `then` holds script lines for the key
+// waits inside the turn (an interlude's prompt). Returns how the turn ended.
+template <class S>
+typename S::End turn(const dd::Level<S>& level, S& s, const std::string& chord, const std::string& then = "") {
+    typename S::End end = S::End::none;
+    play("key " + chord + "\n" + then, [&](dd::Handle h) {
+        dd::pause();
+        end = dd::take_turn(level, h, s);
+    });
+    return end;
 }
 
 }  // namespace test
