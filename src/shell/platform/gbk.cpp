@@ -45,8 +45,8 @@ Iconv& to_gb() {
     return cd;
 }
 
-// Length of the GB18030 character that starts `s`, 0 when `s` is a prefix
-// of one (more bytes may come), -1 when the lead byte cannot start one.
+}  // namespace
+
 int gb_length(std::string_view s) {
     auto b0 = static_cast<unsigned char>(s[0]);
     if (b0 < 0x80) return 1;
@@ -62,7 +62,19 @@ int gb_length(std::string_view s) {
     return 4;
 }
 
-}  // namespace
+int utf8_length(unsigned char b) {
+    return b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+}
+
+std::uint32_t next_code_point(std::string_view s, std::size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::size_t n = static_cast<std::size_t>(utf8_length(b));
+    if (n == 0 || i + n > s.size()) n = 1;
+    std::uint32_t cp = n == 1 ? b : n == 2 ? (b & 0x1f) : n == 3 ? (b & 0x0f) : (b & 0x07);
+    for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+    i += n;
+    return cp;
+}
 
 void GbkDecoder::feed(std::string_view bytes, std::string& out) {
     std::string work = partial_;
@@ -116,8 +128,7 @@ std::string utf8_to_gb18030(std::string_view utf8) {
     std::string out;
     size_t i = 0;
     while (i < utf8.size()) {
-        auto b = static_cast<unsigned char>(utf8[i]);
-        size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        const auto n = static_cast<size_t>(utf8_length(static_cast<unsigned char>(utf8[i])));
         if (n == 1) {
             out += utf8[i++];
             continue;

@@ -146,31 +146,21 @@ std::string sgr(int attr) {
     return s + "m";
 }
 
-std::uint32_t next_cp(std::string_view s, size_t& i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    size_t n = b < 0x80 ? 1 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 1;
-    if (i + n > s.size()) n = 1;
-    std::uint32_t cp = n == 1 ? b : n == 2 ? (b & 0x1f) : n == 3 ? (b & 0x0f) : (b & 0x07);
-    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
-    i += n;
-    return cp;
+// Bytes and columns of the GBK character at the start of `s`: a byte that
+// starts none is shown as one replacement character.
+std::pair<size_t, int> gbk_glyph(std::string_view s) {
+    const int n = gb_length(s);
+    if (n <= 0) return {1, 1};
+    return {static_cast<size_t>(n), n == 1 ? 1 : 2};
 }
 
 // Display columns of GBK text (double-byte characters are two wide).
 int gbk_columns(std::string_view s) {
     int cols = 0;
     for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            ++cols;
-            ++i;
-        } else if (i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
-            cols += 2;
-            i += 4;
-        } else {
-            cols += 2;
-            i += 2;
-        }
+        auto [n, w] = gbk_glyph(s.substr(i));
+        cols += w;
+        i += n;
     }
     return cols;
 }
@@ -180,16 +170,13 @@ std::vector<std::string> wrap_gbk(std::string_view text, int width) {
     std::vector<std::string> lines(1);
     int cols = 0;
     for (size_t i = 0; i < text.size();) {
-        auto b = static_cast<unsigned char>(text[i]);
-        if (b == '\n') {
+        if (text[i] == '\n') {
             lines.emplace_back();
             cols = 0;
             ++i;
             continue;
         }
-        size_t n = b < 0x80 ? 1 : (i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9') ? 4 : 2;
-        n = std::min(n, text.size() - i);
-        int w = n == 1 ? 1 : 2;
+        auto [n, w] = gbk_glyph(text.substr(i));
         if (cols + w > width) {
             lines.emplace_back();
             cols = 0;
@@ -397,7 +384,7 @@ void PosixConsole::emit_text(std::string_view utf8) {
             continue;
         }
         size_t start = i;
-        std::uint32_t cp = next_cp(utf8, i);
+        std::uint32_t cp = next_code_point(utf8, i);
         if (cp == '\r') col_ = 0;
         else if (cp == '\b') col_ = std::max(0, col_ - 1);
         else if (cp == '\t') col_ = (col_ / 8 + 1) * 8;
