@@ -90,7 +90,10 @@ int run_terminal() {
     std::string message;
     int status;
     try {
-        std::unique_ptr<plat::Console> con = plat::make_posix_console();
+        plat::PosixOptions o;
+        o.min_cols = dd::SCREEN_COLS;
+        o.min_rows = dd::SCREEN_ROWS;
+        std::unique_ptr<plat::Console> con = plat::make_posix_console(o);
         status = play(*con, plat::posix_restore, message);
     } catch (const plat::Stop& s) {
         plat::posix_restore();

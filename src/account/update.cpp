@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,9 +30,15 @@ std::vector<std::string> fetch_args(const std::string& url) {
 }
 
 void fetch_to(const std::string& url, const std::string& path) {
-    int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) return;
-    int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    struct Fd {
+        int fd;
+        ~Fd() {
+            if (fd >= 0) ::close(fd);
+        }
+    };
+    Fd out{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+    if (out.fd < 0) return;
+    Fd null{::open("/dev/null", O_RDWR | O_CLOEXEC)};
     std::vector<std::string> args = fetch_args(url);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -41,20 +48,34 @@ void fetch_to(const std::string& url, const std::string& path) {
     // screen: its input and its error output go to /dev/null.
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out, STDOUT_FILENO);
-    if (null >= 0) {
-        posix_spawn_file_actions_adddup2(&fa, null, STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&fa, null, STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&fa, out.fd, STDOUT_FILENO);
+    if (null.fd >= 0) {
+        posix_spawn_file_actions_adddup2(&fa, null.fd, STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&fa, null.fd, STDERR_FILENO);
     }
     pid_t pid;
-    if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
-        int status;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
-    if (null >= 0) ::close(null);
-    ::close(out);
+    if (rc != 0) return;
+
+    // Ctrl+C while the client runs ends the run at once (wait_while throws);
+    // the client must not outlive it.
+    struct Child {
+        pid_t pid;
+        bool reaped = false;
+        ~Child() {
+            if (reaped) return;
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+    } child{pid};
+    console().wait_while([&] {
+        int status;
+        pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) child.reaped = true;
+        return !child.reaped;
+    });
 }
 
 std::string first_line(std::string_view bytes) {
@@ -68,7 +89,7 @@ std::string first_line(std::string_view bytes) {
 void get_new(Handle h) {
     endl(h);
     sayln(h, 10, "资源加载中,请稍候...");
-    // The fetch blocks outside the console: show the line before it.
+    // The fetch runs outside the console: show the line before it.
     h->flush();
     fetch_to(site_base() + "/bqz/new_data.txt", "data.txt");
     std::ifstream in("data.txt", std::ios::binary);

@@ -8,6 +8,12 @@
 
 namespace dd {
 
+// The largest screen the game draws: level 4 is the widest, level 7 the
+// tallest (its last line is where the cursor waits). A terminal smaller
+// than this cannot show them; the walkthroughs check the figure.
+inline constexpr int SCREEN_COLS = 88;
+inline constexpr int SCREEN_ROWS = 31;
+
 // Start menu, accounts, update check (src/account).
 void game_start(Handle h);
 void login_192(Handle h);

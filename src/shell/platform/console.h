@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,12 @@ public:
     // Sleeps until the steady clock reads `deadline_ms`; returns at once when
     // it has passed. Pacing loops use this so their error does not add up.
     virtual void sleep_until(std::int64_t deadline_ms) = 0;
+
+    // Waits while `busy()` holds, for work outside the console (a download
+    // in a child process): the keyboard is watched as in a sleep, so
+    // keystrokes queue and Ctrl+C stops the run at once, but no game time
+    // passes. `busy` is asked every few milliseconds.
+    virtual void wait_while(const std::function<bool()>& busy) = 0;
 
     // Steady clock in milliseconds (arbitrary origin).
     virtual std::int64_t steady_ms() = 0;

@@ -34,6 +34,7 @@ using keys::Event;
 
 constexpr std::int64_t NEVER = INT64_MAX;
 constexpr std::int64_t MS = 1000000;  // ns per ms
+constexpr std::size_t MAX_FRAME = 1 << 20;  // bytes kept for a redraw
 
 std::int64_t now_ns() {
     timespec ts;
@@ -51,8 +52,15 @@ struct SignalState {
     termios saved{};
     char seq[128] = {};
     volatile sig_atomic_t len = 0;
+    // The cursor is at the start of a line: the shell's prompt after us
+    // needs no line break first.
+    volatile sig_atomic_t fresh_line = 1;
 };
 SignalState g_sig;
+
+// SIGWINCH wakes the input wait through this pipe.
+int g_winch[2] = {-1, -1};
+struct sigaction g_old_winch;
 
 constexpr int HANDLED[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 struct sigaction g_old[sizeof HANDLED / sizeof HANDLED[0]];
@@ -63,6 +71,10 @@ extern "C" void on_signal(int sig) {
     if (g_sig.active) {
         g_sig.active = 0;
         if (g_sig.have_termios) tcsetattr(g_sig.in_fd, TCSANOW, &g_sig.saved);
+        if (!g_sig.fresh_line) {
+            ssize_t r = ::write(g_sig.out_fd, "\n", 1);
+            (void)r;
+        }
         if (g_sig.len > 0) {
             ssize_t r = ::write(g_sig.out_fd, g_sig.seq, static_cast<size_t>(g_sig.len));
             (void)r;
@@ -71,6 +83,48 @@ extern "C" void on_signal(int sig) {
     // SA_RESETHAND put the default action back: the signal ends us as it would have.
     raise(sig);
     errno = saved_errno;
+}
+
+extern "C" void on_winch(int) {
+    int saved_errno = errno;
+    ssize_t r = ::write(g_winch[1], "w", 1);
+    (void)r;
+    errno = saved_errno;
+}
+
+void install_winch() {
+    if (g_winch[0] >= 0) return;
+    if (::pipe(g_winch) != 0) {
+        g_winch[0] = g_winch[1] = -1;
+        return;
+    }
+    for (int fd : g_winch) {
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = on_winch;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &sa, &g_old_winch);
+}
+
+void remove_winch() {
+    if (g_winch[0] < 0) return;
+    sigaction(SIGWINCH, &g_old_winch, nullptr);
+    ::close(g_winch[0]);
+    ::close(g_winch[1]);
+    g_winch[0] = g_winch[1] = -1;
+}
+
+// Empties the pipe; true when a resize had come.
+bool take_winch() {
+    if (g_winch[0] < 0) return false;
+    bool any = false;
+    char b[64];
+    while (::read(g_winch[0], b, sizeof b) > 0) any = true;
+    return any;
 }
 
 void install_handlers() {
@@ -205,6 +259,7 @@ public:
     bool read_line(std::string& line, bool echo) override;
     void sleep_ms(long ms) override { sleep_until_ns(now_ns() + ms * MS); }
     void sleep_until(std::int64_t deadline_ms) override { sleep_until_ns(deadline_ms * MS); }
+    void wait_while(const std::function<bool()>& busy) override;
     std::int64_t steady_ms() override { return now_ns() / MS; }
     std::int64_t wall_time() override { return static_cast<std::int64_t>(::time(nullptr)); }
     void message_box(std::string_view caption_gbk, std::string_view text_gbk) override;
@@ -216,6 +271,12 @@ private:
     void ensure_attr();
     void default_ground();
     void end_frame();
+    // Writes to the terminal now and keeps it for a redraw of the frame.
+    void send(std::string_view bytes);
+    void mark_line();
+    // A window smaller than the game's screens: says so and waits until it
+    // is large enough, then draws the frame again.
+    void fit_window();
     void sleep_until_ns(std::int64_t deadline);
     // Reads everything pending, waiting until `until` (ns) for the first
     // byte. Returns false once the terminal is gone.
@@ -245,6 +306,10 @@ private:
     int cursor_ = -1;  // unknown
     int col_ = 0;
     int width_ = 80;
+    bool echoed_ = false;   // typed text shown since the last line break
+    std::string frame_;     // what the terminal got since the last clear
+    std::size_t frame_mark_ = 0;  // where the current frame starts in buf_
+    int frame_attr_ = 7;    // the colour shown when it started
     bool eof_ = false;
     bool restored_ = false;
 };
@@ -274,9 +339,11 @@ void PosixConsole::start() {
     g_sig.have_termios = have_termios_;
     g_sig.saved = saved_;
     update_signal_seq();
+    mark_line();
     g_sig.active = 1;
     g_console = this;
     if (o_.signals) install_handlers();
+    if (o_.min_cols > 0 || o_.min_rows > 0) install_winch();
     width_ = term_width();
 
     if (o_.probe_ms > 0) {
@@ -299,6 +366,7 @@ void PosixConsole::start() {
         pushed_ = focus_ = true;
     }
     update_signal_seq();
+    fit_window();
 }
 
 std::string PosixConsole::restore_seq() const {
@@ -324,9 +392,12 @@ void PosixConsole::restore() {
     flush();
     g_sig.active = 0;
     if (have_termios_) tcsetattr(o_.in_fd, TCSADRAIN, &saved_);
+    // The shell's prompt comes next: never behind a prompt of ours.
+    if (col_ != 0 || echoed_) write_all(o_.out_fd, "\n");
     write_all(o_.out_fd, restore_seq());
     pushed_ = false;
     if (o_.signals) remove_handlers();
+    remove_winch();
     if (g_console == this) g_console = nullptr;
 }
 
@@ -385,11 +456,22 @@ void PosixConsole::emit_text(std::string_view utf8) {
         }
         size_t start = i;
         std::uint32_t cp = next_code_point(utf8, i);
-        if (cp == '\r') col_ = 0;
-        else if (cp == '\b') col_ = std::max(0, col_ - 1);
-        else if (cp == '\t') col_ = (col_ / 8 + 1) * 8;
-        else if (cp >= 0x20) col_ += keys::columns(cp);
-        run.append(utf8.substr(start, i - start));
+        if (cp == '\t') {
+            // Spaces to the next stop: what the terminal would show, without
+            // handing it a control character.
+            int n = 8 - col_ % 8;
+            run.append(static_cast<size_t>(n), ' ');
+            col_ += n;
+        } else if (cp < 0x20 || (cp >= 0x7f && cp < 0xa0)) {
+            // Text from a file or from typing is never a terminal command:
+            // every other C0 control, DEL and C1 shows as U+FFFD, like a cut
+            // character. The game's own escapes never pass this way.
+            run += "\xef\xbf\xbd";
+            col_ += 1;
+        } else {
+            col_ += keys::columns(cp);
+            run.append(utf8.substr(start, i - start));
+        }
     }
     put_run();
 }
@@ -415,6 +497,9 @@ void PosixConsole::clear() {
         std::string dropped;
         dec_.finish(dropped);  // about to be cleared anyway
     }
+    frame_.clear();
+    frame_mark_ = buf_.size();
+    frame_attr_ = shown_;
     if (!framing_ && sync_) {
         buf_ += "\x1b[?2026h";
         sync_open_ = true;
@@ -424,6 +509,7 @@ void PosixConsole::clear() {
     buf_ += "\x1b[H";
     framing_ = true;
     col_ = 0;
+    echoed_ = false;
     width_ = term_width();
 }
 
@@ -449,7 +535,73 @@ void PosixConsole::flush() {
     end_frame();
     if (buf_.empty()) return;
     write_all(o_.out_fd, buf_);
+    frame_.append(buf_, frame_mark_);
+    frame_mark_ = 0;
     buf_.clear();
+    if (frame_.size() > MAX_FRAME) {
+        // A screen that never clears (a long console session): a redraw
+        // starts from here, in the colour shown now.
+        frame_.clear();
+        frame_attr_ = shown_;
+    }
+    mark_line();
+}
+
+void PosixConsole::send(std::string_view bytes) {
+    write_all(o_.out_fd, bytes);
+    frame_.append(bytes);
+}
+
+void PosixConsole::mark_line() { g_sig.fresh_line = col_ == 0 && !echoed_; }
+
+void PosixConsole::fit_window() {
+    if (o_.min_cols <= 0 && o_.min_rows <= 0) return;
+    auto fits = [&] {
+        winsize ws{};
+        // A terminal that tells no size is not held up.
+        if (ioctl(o_.out_fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return true;
+        return ws.ws_col >= o_.min_cols && ws.ws_row >= o_.min_rows;
+    };
+    if (fits()) {
+        width_ = term_width();
+        return;
+    }
+    auto& kb = parser_.keyboard();
+    std::string shown_size;
+    while (!fits()) {
+        std::string now = std::to_string(term_width()) + "x" + std::to_string(term_height());
+        if (now != shown_size) {
+            shown_size = now;
+            std::string msg = "窗口太小:需要" + std::to_string(o_.min_cols) + "x" + std::to_string(o_.min_rows) +
+                              ",当前" + now + ",请放大窗口";
+            write_all(o_.out_fd, "\x1b[0m\x1b[H\x1b[J" + (cs_ == Charset::Gbk ? msg : gbk_to_utf8(msg)));
+        }
+        pollfd p[2] = {{eof_ ? -1 : o_.in_fd, POLLIN, 0}, {g_winch[0], POLLIN, 0}};
+        if (p[0].fd < 0 && p[1].fd < 0) break;  // nothing could ever change
+        int r = ppoll(p, 2, nullptr, nullptr);
+        if (r < 0 && errno != EINTR) break;
+        take_winch();
+        if (!eof_ && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            char b[4096];
+            ssize_t n = ::read(o_.in_fd, b, sizeof b);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+                eof_ = true;
+                break;
+            }
+            if (n > 0) parser_.add(std::string_view(b, static_cast<size_t>(n)), now_ns() / MS);
+            // Keys pressed while the game cannot be seen are not for it.
+            if (kb.take_interrupt()) throw Stop{130, ""};
+            kb.drop_queued();
+        }
+    }
+    kb.forget_held();
+    kb.drop_queued();
+    width_ = term_width();
+    // Draw again what was showing: the frame from its clear, in the colour
+    // it started in. Output still being built follows on from there.
+    std::string again = "\x1b[0m\x1b[H\x1b[J";
+    if (frame_attr_ != 7) again += sgr(frame_attr_);
+    write_all(o_.out_fd, again + frame_);
 }
 
 // ---- input -----------------------------------------------------------------
@@ -464,16 +616,22 @@ bool PosixConsole::pump(std::int64_t until, std::vector<Event>* raw) {
     for (;;) {
         std::int64_t t = now_ns();
         std::int64_t left = std::max<std::int64_t>(0, until - t);
-        pollfd p{o_.in_fd, POLLIN, 0};
+        pollfd p[2] = {{o_.in_fd, POLLIN, 0}, {g_winch[0], POLLIN, 0}};
         int r;
         if (until == NEVER) {
-            r = ppoll(&p, 1, nullptr, nullptr);
+            r = ppoll(p, 2, nullptr, nullptr);
         } else {
             timespec ts{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
-            r = ppoll(&p, 1, &ts, nullptr);
+            r = ppoll(p, 2, &ts, nullptr);
         }
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
+        if (p[1].revents & POLLIN) {
+            if (take_winch()) fit_window();
+            if (eof_) return false;
+            until = 0;  // the wait is over: take what is there, then the caller looks again
+            continue;
+        }
         char b[4096];
         ssize_t n = ::read(o_.in_fd, b, sizeof b);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -515,6 +673,20 @@ bool PosixConsole::held(int vk) {
     return parser_.held(vk, now_ns() / MS);
 }
 
+void PosixConsole::wait_while(const std::function<bool()>& busy) {
+    flush();
+    constexpr std::int64_t STEP = 5 * MS;
+    while (busy()) {
+        if (eof_) {
+            timespec ts{0, static_cast<long>(STEP)};
+            nanosleep(&ts, nullptr);
+            continue;
+        }
+        pump(wake_time(now_ns() + STEP));
+        check_interrupt();
+    }
+}
+
 void PosixConsole::sleep_until_ns(std::int64_t deadline) {
     flush();
     for (;;) {
@@ -528,6 +700,9 @@ void PosixConsole::sleep_until_ns(std::int64_t deadline) {
 }
 
 bool PosixConsole::read_line(std::string& line, bool echo) {
+    flush();
+    // The colour set for the read is the echo's, not the prompt's.
+    ensure_attr();
     flush();
     auto& kb = parser_.keyboard();
     kb.drop_queued();  // keystrokes are not text
@@ -564,13 +739,16 @@ bool PosixConsole::read_line(std::string& line, bool echo) {
             }
             auto r = le.apply(e, shown);
             if (!shown.empty()) {
-                write_all(o_.out_fd, shown);
+                send(shown);
+                echoed_ = shown.back() != '\n';
+                mark_line();
                 shown.clear();
             }
             if (r == keys::LineEdit::Interrupt) throw Stop{130, ""};
             if (r == keys::LineEdit::Eof) return false;
             if (r == keys::LineEdit::Done) {
                 col_ = 0;
+                mark_line();
                 line = cs_ == Charset::Gbk ? le.text() : utf8_to_gb18030(le.text());
                 return true;
             }
