@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "shell/platform/gbk.h"
+
 namespace plat::keys {
 
 namespace {
@@ -62,12 +64,10 @@ void mods_and_action(const Params& ps, std::size_t i, Event& e) {
     e.action = (a == 2) ? Event::Repeat : (a == 3) ? Event::Release : Event::Press;
 }
 
+// The first character of `s` (0 for none).
 std::uint32_t decode_utf8(std::string_view s) {
-    auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])); };
-    if (s.size() == 2) return ((b(0) & 0x1f) << 6) | (b(1) & 0x3f);
-    if (s.size() == 3) return ((b(0) & 0x0f) << 12) | ((b(1) & 0x3f) << 6) | (b(2) & 0x3f);
-    if (s.size() == 4) return ((b(0) & 0x07) << 18) | ((b(1) & 0x3f) << 12) | ((b(2) & 0x3f) << 6) | (b(3) & 0x3f);
-    return s.empty() ? 0 : b(0);
+    std::size_t i = 0;
+    return s.empty() ? 0 : next_code_point(s, i);
 }
 
 }  // namespace
