@@ -15,8 +15,6 @@ namespace {
 
 using End = Level1::End;
 
-
-
 constexpr int kKey = 3;
 constexpr Cell kLegend[] = {{kKey, {14, "钥"}, false}};
 
@@ -53,11 +51,15 @@ Level1 start() {
     return s;
 }
 
+const char* hint(const Level1& s) {
+    if (!s.door_tried) return "尝试着使用W,A,S,D控制角色进入大门吧!";
+    if (s.key_fled_twice)
+        return s.key_running ? "钥匙:还想抓住我?没门!!!!!" : "你把钥匙成功制服了,快去开门吧!\n钥匙:嘤嘤嘤,为我花生~";
+    return s.key_running ? "钥匙:我先溜了,再见~~~" : "你没有钥匙打不开门,钥匙就在地图的某个角落,加油!";
+}
+
 void status(Handle h, Level1& s) {
-    const char* hint = !s.door_tried    ? "尝试着使用W,A,S,D控制角色进入大门吧!"
-                       : s.key_fled_twice ? (s.key_running ? "钥匙:还想抓住我?没门!!!!!" : "你把钥匙成功制服了,快去开门吧!\n钥匙:嘤嘤嘤,为我花生~")
-                                          : (s.key_running ? "钥匙:我先溜了,再见~~~" : "你没有钥匙打不开门,钥匙就在地图的某个角落,加油!");
-    sayln(h, 13, hint);
+    sayln(h, 13, hint(s));
     endl(h);
 }
 
