@@ -7,8 +7,6 @@
 
 namespace {
 
-
-
 std::string page1(int difficulty) {
     auto mark = [&](int d) { return std::string(difficulty == d ? "(已选择)" : ""); };
     return "[[c 8]]控制台(第1页)\n[[c 10]]1.简单模式" + mark(1) + "[[c 14]]\n2.普通模式" + mark(2) +
