@@ -521,6 +521,7 @@ INSTANTIATE_TEST_SUITE_P(, Level1Turn, ::testing::Values(
           "1000001101",
           "1111100001",
           "1@00001111",
-          "1111111111"}, End::brother}));
+          "1111111111"}, End::brother}),
+    [](const auto& info) { return test::case_name(info.param.name); });
 
 }  // namespace

@@ -499,6 +499,7 @@ INSTANTIATE_TEST_SUITE_P(, Level2Turn, ::testing::Values(
           "101111111111",
           "1000000000@1",
           "111111111121",
-          "111111111111"}, 3, End::none}));
+          "111111111111"}, 3, End::none}),
+    [](const auto& info) { return test::case_name(info.param.name); });
 
 }  // namespace

@@ -523,6 +523,7 @@ INSTANTIATE_TEST_SUITE_P(, Level3Turn, ::testing::Values(
           "100101010001",
           "110000000111",
           "1@0110101111",
-          "111111111111"}, dd::Level3::kIdle, false, End::stone}));
+          "111111111111"}, dd::Level3::kIdle, false, End::stone}),
+    [](const auto& info) { return test::case_name(info.param.name); });
 
 }  // namespace

@@ -442,6 +442,7 @@ INSTANTIATE_TEST_SUITE_P(, Level6Turn, ::testing::Values(
           "000000000003030",
           "000000000003330",
           "000000000000000",
-          "111111111111111"}, End::elevator}));
+          "111111111111111"}, End::elevator}),
+    [](const auto& info) { return test::case_name(info.param.name); });
 
 }  // namespace

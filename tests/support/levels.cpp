@@ -166,4 +166,17 @@ Placed place(const Picture& rows) {
     return p;
 }
 
+std::string case_name(std::string_view words) {
+    std::string name;
+    for (char ch : words) {
+        const bool word = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+        if (word)
+            name += ch;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
+
 }  // namespace test

@@ -77,6 +77,10 @@ Picture picture_of(const S& s) {
     return picture(s.g, s.pr, s.pc);
 }
 
+// A test name for a case told in words: letters and digits stay, every run
+// of anything else becomes one '_'.
+std::string case_name(std::string_view words);
+
 // One turn of `level` on `s` as the loop plays it after its key wait, with
 // `chord` held ("D", "D+S", "none"); `then` holds script lines for the key
 // waits inside the turn (an interlude's prompt). Returns how the turn ended.
