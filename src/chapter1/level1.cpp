@@ -122,7 +122,15 @@ void ending(Handle h, Level1&, End end) {
 
 }  // namespace
 
-const Level<Level1> kLevel1 = {opening, start, status, draw, nullptr, move, turn, ending};
+const Level<Level1> kLevel1 = {
+    .opening = opening,
+    .start = start,
+    .status = status,
+    .draw = draw,
+    .move = move,
+    .turn = turn,
+    .ending = ending,
+};
 
 void case1(Handle h) { play(kLevel1, h); }
 

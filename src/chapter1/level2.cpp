@@ -189,7 +189,15 @@ void ending(Handle h, Level2&, End end) {
 
 }  // namespace
 
-const Level<Level2> kLevel2 = {opening, start, status, draw, nullptr, move, turn, ending};
+const Level<Level2> kLevel2 = {
+    .opening = opening,
+    .start = start,
+    .status = status,
+    .draw = draw,
+    .move = move,
+    .turn = turn,
+    .ending = ending,
+};
 
 void case2(Handle h) { play(kLevel2, h); }
 

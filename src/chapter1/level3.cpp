@@ -170,7 +170,15 @@ void ending(Handle h, Level3& s, End end) {
 
 }  // namespace
 
-const Level<Level3> kLevel3 = {opening, start, status, draw, nullptr, move, turn, ending};
+const Level<Level3> kLevel3 = {
+    .opening = opening,
+    .start = start,
+    .status = status,
+    .draw = draw,
+    .move = move,
+    .turn = turn,
+    .ending = ending,
+};
 
 void case3(Handle h) { play(kLevel3, h); }
 

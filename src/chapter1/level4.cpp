@@ -134,7 +134,16 @@ void ending(Handle h, Level4&, End end) {
 
 }  // namespace
 
-const Level<Level4> kLevel4 = {opening, start, status, draw, shown, move, turn, ending};
+const Level<Level4> kLevel4 = {
+    .opening = opening,
+    .start = start,
+    .status = status,
+    .draw = draw,
+    .shown = shown,
+    .move = move,
+    .turn = turn,
+    .ending = ending,
+};
 
 void case4(Handle h) { play(kLevel4, h); }
 

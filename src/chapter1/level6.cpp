@@ -151,7 +151,14 @@ void level6_monster_step(Level6& s) {
     if (i >= 0 && i < static_cast<long>(s.g.cells.size())) s.g.cells[static_cast<size_t>(i)] = kSpikes;
 }
 
-const Level<Level6> kLevel6 = {opening, start, nullptr, draw, shown, nullptr, turn, elevator};
+const Level<Level6> kLevel6 = {
+    .opening = opening,
+    .start = start,
+    .draw = draw,
+    .shown = shown,
+    .turn = turn,
+    .ending = elevator,
+};
 
 void case6(Handle h) { play(kLevel6, h); }
 

@@ -225,7 +225,15 @@ void ending(Handle h, Level7&, End end) {
 
 }  // namespace
 
-const Level<Level7> kLevel7 = {opening, start, status, draw, shown, nullptr, turn, ending};
+const Level<Level7> kLevel7 = {
+    .opening = opening,
+    .start = start,
+    .status = status,
+    .draw = draw,
+    .shown = shown,
+    .turn = turn,
+    .ending = ending,
+};
 
 void case7(Handle h) { play(kLevel7, h); }
 

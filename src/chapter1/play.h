@@ -16,21 +16,21 @@ struct Level {
 
     // After the entry clear: the opening story, and anything that keeps the
     // level shut. False: return at once.
-    bool (*opening)(Handle h);
+    bool (*opening)(Handle h) = nullptr;
     // A fresh visit for the current difficulty.
-    S (*start)();
+    S (*start)() = nullptr;
     // The lines above the grid (may be null).
-    void (*status)(Handle h, S& s);
+    void (*status)(Handle h, S& s) = nullptr;
     // The grid, and whatever the draw itself changes.
-    void (*draw)(Handle h, S& s);
+    void (*draw)(Handle h, S& s) = nullptr;
     // What the screen just drawn decides before the key wait (may be null).
-    End (*shown)(Handle h, S& s);
+    End (*shown)(Handle h, S& s) = nullptr;
     // The part of a turn before the leave test (may be null).
-    End (*move)(Handle h, S& s);
+    End (*move)(Handle h, S& s) = nullptr;
     // The part of a turn after the leave test.
-    End (*turn)(Handle h, S& s);
+    End (*turn)(Handle h, S& s) = nullptr;
     // Every ending but `left`, from its clear on.
-    void (*ending)(Handle h, S& s, End end);
+    void (*ending)(Handle h, S& s, End end) = nullptr;
 };
 
 // One turn after the key wait: the moves, the leave test, the rest.
