@@ -16,7 +16,7 @@ build() {
 build save_code_fuzz fuzz/save_code_fuzz.cpp src/save/code.cpp
 build script_fuzz fuzz/script_fuzz.cpp src/shell/platform/script.cpp src/shell/platform/gbk.cpp
 build notice_render_fuzz fuzz/notice_render_fuzz.cpp src/screens/notice_render.cpp
-build keyparse_fuzz fuzz/keyparse_fuzz.cpp src/shell/platform/keyparse.cpp src/shell/platform/gbk.cpp
+build keyparse_fuzz fuzz/keyparse_fuzz.cpp src/shell/platform/keyparse.cpp
 
 for f in "$out"/*_fuzz; do
     [ -f "$f" ] || continue  # the corpus folders match the pattern too

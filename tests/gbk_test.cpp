@@ -1,4 +1,5 @@
 // Transcoding at the console's edge.
+#include "shell/platform/chars.h"
 #include "shell/platform/gbk.h"
 #include "support/harness.h"
 

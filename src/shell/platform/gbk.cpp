@@ -4,15 +4,13 @@
 
 #include <cerrno>
 
+#include "shell/platform/chars.h"
+
 namespace plat {
 
 namespace {
 
 constexpr const char* REPLACEMENT = "\xEF\xBF\xBD";
-
-bool is_lead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-bool is_trail2(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
-bool is_digit(unsigned char b) { return b >= 0x30 && b <= 0x39; }
 
 // One iconv descriptor per direction, opened on first use.
 struct Iconv {
@@ -46,35 +44,6 @@ Iconv& to_gb() {
 }
 
 }  // namespace
-
-int gb_length(std::string_view s) {
-    auto b0 = static_cast<unsigned char>(s[0]);
-    if (b0 < 0x80) return 1;
-    if (!is_lead(b0)) return -1;
-    if (s.size() < 2) return 0;
-    auto b1 = static_cast<unsigned char>(s[1]);
-    if (is_trail2(b1)) return 2;
-    if (!is_digit(b1)) return -1;
-    if (s.size() < 3) return 0;
-    if (!is_lead(static_cast<unsigned char>(s[2]))) return -1;
-    if (s.size() < 4) return 0;
-    if (!is_digit(static_cast<unsigned char>(s[3]))) return -1;
-    return 4;
-}
-
-int utf8_length(unsigned char b) {
-    return b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-}
-
-std::uint32_t next_code_point(std::string_view s, std::size_t& i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    std::size_t n = static_cast<std::size_t>(utf8_length(b));
-    if (n == 0 || i + n > s.size()) n = 1;
-    std::uint32_t cp = n == 1 ? b : n == 2 ? (b & 0x1f) : n == 3 ? (b & 0x0f) : (b & 0x07);
-    for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
-    i += n;
-    return cp;
-}
 
 void GbkDecoder::feed(std::string_view bytes, std::string& out) {
     std::string work = partial_;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "shell/platform/gbk.h"
+#include "shell/platform/chars.h"
 
 namespace plat::keys {
 

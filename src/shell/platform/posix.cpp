@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/platform/chars.h"
 #include "shell/platform/gbk.h"
 #include "shell/platform/keyparse.h"
 
