@@ -15,7 +15,8 @@ namespace {
 
 using End = Level1::End;
 
-constexpr int kKey = 3;
+// Cell codes beyond the base legend.
+enum Code : int { kKey = 3 };
 constexpr Cell kLegend[] = {{kKey, {14, "钥"}, false}};
 
 const char kOpening[] =

@@ -17,8 +17,8 @@ using End = Level2::End;
 
 constexpr char kContinue[] = "按任意键继续游戏";
 
-constexpr int kLookAlike = 3;
-constexpr int kOffColour = 9;
+// Cell codes beyond the base legend.
+enum Code : int { kLookAlike = 3, kOffColour = 9 };
 
 const char kOpening[] =
     "你刚走进新的迷宫,头顶上就冒出了一行字:千万别手欠!"

@@ -17,12 +17,10 @@ namespace {
 using End = Level3::End;
 
 constexpr char kCandyGlyph[] = "糖";
-constexpr char kL3FailBack[] = "过关失败,按任意键返回主页";
+constexpr char kFailBack[] = "过关失败,按任意键返回主页";
 
-constexpr int kCandy = 3;
-constexpr int kPoison = 4;
-constexpr int kFlowers = 5;
-constexpr int kStone = 6;
+// Cell codes beyond the base legend.
+enum Code : int { kCandy = 3, kPoison = 4, kFlowers = 5, kStone = 6 };
 
 const char kOpening[] =
     "推理密码的游戏大家一定都不陌生吧, 你钻过墙洞,眼前出现了一扇巨大的密码门,* 门上显示着:请输入3位密码"
@@ -60,7 +58,7 @@ Legend legend() { return Legend(kLegend).subspan(difficulty == 1 ? 1 : 0); }
 
 void fail(Handle h, const std::string& text) {
     cls();
-    story(h, text, kL3FailBack);
+    story(h, text, kFailBack);
 }
 
 bool is_137(int n) {
@@ -164,7 +162,7 @@ void ending(Handle h, Level3& s, End end) {
     if (end == End::stone) {
         password(h, s);
     } else {
-        story(h, end == End::poisoned ? std::string(kPoisonStory) : std::string(kDoorStory), kL3FailBack);
+        story(h, end == End::poisoned ? std::string(kPoisonStory) : std::string(kDoorStory), kFailBack);
     }
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 using End = Level4::End;
 
-constexpr int kTv = 3;
-constexpr int kBenben = 9;
+// Cell codes beyond the base legend.
+enum Code : int { kTv = 3, kBenben = 9 };
 
 constexpr Cell kLegend[] = {
     {1, {13, "墙"}, true},

@@ -14,7 +14,8 @@ namespace {
 
 using End = Level6::End;
 
-constexpr int kSpikes = 6;
+// Cell codes beyond the base legend.
+enum Code : int { kSpikes = 6 };
 
 // The elevator frames know only walls, doors and floor.
 constexpr Cell kFrameLegend[] = {
