@@ -33,7 +33,8 @@ const char kWinTail[] =
     "想要逃出去,就必须穿过所有的迷宫!* ";
 const char kLoseBrother[] =
     "你带着被制服的钥匙来到门前,* 门看到钥匙,突然大哭起来: 这是我失散多年的亲哥哥啊!* "
-    "门认定你就是绑架它哥哥的凶手, 二话不说就把你秒杀了 ";
+    "门认定你就是绑架它哥哥的凶手, 二话不说就把你秒杀了 通关失败";
+const char kLoseNoKey[] = "你没有带来钥匙,门十分生气, 你还想辩解几句,但门根本不听,把你秒杀了 通关失败";
 
 bool opening(Handle h) {
     if (story_due(1)) {
@@ -113,25 +114,16 @@ End turn(Handle, Level1& s) {
 void ending(Handle h, Level1&, End end) {
     if (end == End::won) {
         print(std::string(difficulty == 1 ? kWinEasy : kWinKick) + kWinTail + "恭喜解锁第二关:千万别手欠!", h);
-        first_clear(h, 1, 10);
-        pause();
+        reward_then_key(h, 1, 10);
     } else {
-        story(h, end == End::no_key ? std::string("你没有带来钥匙,门十分生气, 你还想辩解几句,但门根本不听,把你秒杀了 通关失败") : std::string(kLoseBrother) + "通关失败",
-              "按任意键返回首页");
+        story(h, end == End::no_key ? kLoseNoKey : kLoseBrother, "按任意键返回首页");
     }
 }
 
 }  // namespace
 
-const Level<Level1> kLevel1 = {
-    .opening = opening,
-    .start = start,
-    .status = status,
-    .draw = draw,
-    .move = move,
-    .turn = turn,
-    .ending = ending,
-};
+const Level<Level1> kLevel1 = {.opening = opening, .start = start, .status = status, .draw = draw, .move = move,
+                               .turn = turn, .ending = ending};
 
 void case1(Handle h) { play(kLevel1, h); }
 

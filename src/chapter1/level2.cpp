@@ -175,12 +175,10 @@ End turn(Handle h, Level2& s) {
 void ending(Handle h, Level2&, End end) {
     if (end == End::door && hard()) {
         story(h, kWinDoor, "通关成功,按任意键回到首页");
-        first_clear(h, 2, 10);
-        pause();
+        reward_then_key(h, 2, 10);
     } else if (end == End::hole) {
         print("你发现墙上有一个洞,你钻了过去,眼前豁然开朗 已解锁第三关:我的密码!", h);
-        first_clear(h, 2, 10);
-        pause();
+        reward_then_key(h, 2, 10);
     } else {
         story(h, end == End::went_left ? kLoseLeft : end == End::went_right ? kLoseRight : kLoseDoor,
               "按任意键回到首页");
@@ -189,15 +187,8 @@ void ending(Handle h, Level2&, End end) {
 
 }  // namespace
 
-const Level<Level2> kLevel2 = {
-    .opening = opening,
-    .start = start,
-    .status = status,
-    .draw = draw,
-    .move = move,
-    .turn = turn,
-    .ending = ending,
-};
+const Level<Level2> kLevel2 = {.opening = opening, .start = start, .status = status, .draw = draw, .move = move,
+                               .turn = turn, .ending = ending};
 
 void case2(Handle h) { play(kLevel2, h); }
 

@@ -155,7 +155,7 @@ void password(Handle h, const Level3& s) {
     }
     cls();
     print(kRightStory, h);
-    clear_and_prompt(h, 3, 10, "按任意键返回首页");
+    reward_then_prompt(h, 3, 10, "按任意键返回首页");
 }
 
 void ending(Handle h, Level3& s, End end) {
@@ -168,15 +168,8 @@ void ending(Handle h, Level3& s, End end) {
 
 }  // namespace
 
-const Level<Level3> kLevel3 = {
-    .opening = opening,
-    .start = start,
-    .status = status,
-    .draw = draw,
-    .move = move,
-    .turn = turn,
-    .ending = ending,
-};
+const Level<Level3> kLevel3 = {.opening = opening, .start = start, .status = status, .draw = draw, .move = move,
+                               .turn = turn, .ending = ending};
 
 void case3(Handle h) { play(kLevel3, h); }
 

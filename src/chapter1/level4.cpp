@@ -129,21 +129,13 @@ void ending(Handle h, Level4&, End end) {
               h);
     else
         print("你发现了一面可以穿过去的刺墙,你用尽全身力气向它撞去 你进入了一片黑暗中......", h);
-    clear_and_prompt(h, 4, 10, "按任意键返回首页");
+    reward_then_prompt(h, 4, 10, "按任意键返回首页");
 }
 
 }  // namespace
 
-const Level<Level4> kLevel4 = {
-    .opening = opening,
-    .start = start,
-    .status = status,
-    .draw = draw,
-    .shown = shown,
-    .move = move,
-    .turn = turn,
-    .ending = ending,
-};
+const Level<Level4> kLevel4 = {.opening = opening, .start = start, .status = status, .draw = draw, .shown = shown,
+                               .move = move, .turn = turn, .ending = ending};
 
 void case4(Handle h) { play(kLevel4, h); }
 

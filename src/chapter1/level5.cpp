@@ -191,15 +191,8 @@ bool level5_shot_hits(const Level5& s) {
     return false;
 }
 
-const Level<Level5> kLevel5 = {
-    .opening = opening,
-    .start = start,
-    .status = status,
-    .draw = draw,
-    .move = move,
-    .turn = turn,
-    .ending = ending,
-};
+const Level<Level5> kLevel5 = {.opening = opening, .start = start, .status = status, .draw = draw, .move = move,
+                               .turn = turn, .ending = ending};
 
 void case5(Handle h) { play(kLevel5, h); }
 

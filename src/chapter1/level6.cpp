@@ -74,8 +74,7 @@ void elevator(Handle h, Level6& s, End) {
     draw_grid(h, g, s.pr, s.pc, kFrameLegend);
     wait(1);
 
-    first_clear(h, 6, 10);
-    pause();
+    reward_then_key(h, 6, 10);
 }
 
 Level6 start() {
@@ -152,14 +151,8 @@ void level6_monster_step(Level6& s) {
     if (i >= 0 && i < static_cast<long>(s.g.cells.size())) s.g.cells[static_cast<size_t>(i)] = kSpikes;
 }
 
-const Level<Level6> kLevel6 = {
-    .opening = opening,
-    .start = start,
-    .draw = draw,
-    .shown = shown,
-    .turn = turn,
-    .ending = elevator,
-};
+const Level<Level6> kLevel6 = {.opening = opening, .start = start, .draw = draw, .shown = shown, .turn = turn,
+                               .ending = elevator};
 
 void case6(Handle h) { play(kLevel6, h); }
 

@@ -210,8 +210,7 @@ void win(Handle h) {
           "你一举打败了boss,身后的尖刺却越逼越近 你冲进大门,掉进了一根巨大的管道里 "
           "这是哪里?又该怎么出去呢?* 敬请期待:[第二章节:管道追踪]",
           h);
-    first_clear(h, 7, 20);
-    pause();
+    reward_then_key(h, 7, 20);
 }
 
 void ending(Handle h, Level7&, End end) {
@@ -225,15 +224,8 @@ void ending(Handle h, Level7&, End end) {
 
 }  // namespace
 
-const Level<Level7> kLevel7 = {
-    .opening = opening,
-    .start = start,
-    .status = status,
-    .draw = draw,
-    .shown = shown,
-    .turn = turn,
-    .ending = ending,
-};
+const Level<Level7> kLevel7 = {.opening = opening, .start = start, .status = status, .draw = draw, .shown = shown,
+                               .turn = turn, .ending = ending};
 
 void case7(Handle h) { play(kLevel7, h); }
 

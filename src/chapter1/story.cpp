@@ -29,7 +29,12 @@ bool first_clear(Handle h, int n, int amount, const std::function<void()>& befor
     return true;
 }
 
-void clear_and_prompt(Handle h, int n, int amount, std::string_view prompt) {
+void reward_then_key(Handle h, int n, int amount) {
+    first_clear(h, n, amount);
+    pause();
+}
+
+void reward_then_prompt(Handle h, int n, int amount, std::string_view prompt) {
     if (first_clear(h, n, amount)) colorclear(h);
     endl(h);
     out_text(h, prompt);

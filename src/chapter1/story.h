@@ -27,8 +27,12 @@ void pay_and_save(Handle h, int amount, int ch1, int ch2, const std::function<vo
 // Raises cs[1] to n, then pays and saves. Returns whether it applied.
 bool first_clear(Handle h, int n, int amount, const std::function<void()>& before_write = nullptr);
 
-// A win that ends on the return prompt: the reward (the colour reset after
-// it when it was paid), an end of line, the prompt, an end of line, a key.
-void clear_and_prompt(Handle h, int n, int amount, std::string_view prompt);
+// The end of a win: the first-clear reward, then a key.
+void reward_then_key(Handle h, int n, int amount);
+
+// The end of a win on the return prompt: the first-clear reward (the colour
+// reset after it when it was paid), an end of line, the prompt, an end of
+// line, a key.
+void reward_then_prompt(Handle h, int n, int amount, std::string_view prompt);
 
 }  // namespace dd
