@@ -2,15 +2,17 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
 
+#include "shell/files.h"
 #include "shell/platform/gbk.h"
+#include "shell/platform/home.h"
 #include "shell/platform/posix.h"
 #include "shell/platform/script.h"
 #include "shell/screens.h"
@@ -20,20 +22,42 @@ namespace {
 
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_INTERNAL = 70;
+constexpr int EXIT_CANTCREAT = 73;
 
-void usage(std::FILE* to) {
+// The help names the folders this run would use, so a player can find the files.
+void usage(std::FILE* to, const std::string& program_dir) {
     std::fputs(
-        "用法: douding [--script FILE]\n"
-        "Usage: douding [--script FILE]\n"
+        "用法: douding [--home DIR] [--script FILE]\n"
+        "Usage: douding [--home DIR] [--script FILE]\n"
         "\n"
         "  (no option)      play in this terminal\n"
+        "  --home DIR       keep the game's files in DIR for this run (sets DOUDING_HOME)\n"
         "  --script FILE    play FILE headless and write a transcript to standard output\n"
         "  --help           show this help\n"
         "  --version        show the version\n"
-        "\n"
-        "Settings (environment): DOUDING_HOME, DOUDING_SITE, DOUDING_HOLD_MS,\n"
-        "DOUDING_PBKDF2_ITERATIONS, XDG_DESKTOP_DIR; see README.md.\n",
+        "\n",
         to);
+    std::string home = plat::default_home();
+    std::string shipped = plat::shipped_strings_dir(program_dir);
+    std::fprintf(to,
+                 "Files: the game runs in its own folder, which holds the accounts (user/),\n"
+                 "the save-code file userdata.txt and the notice pages (strings/).\n"
+                 "  game folder:     %s\n"
+                 "  shipped notices: %s\n"
+                 "Script mode runs in the current folder unless DOUDING_HOME is set.\n"
+                 "\n"
+                 "Settings (environment): DOUDING_HOME, DOUDING_SITE, DOUDING_HOLD_MS,\n"
+                 "DOUDING_PBKDF2_ITERATIONS, XDG_DATA_HOME, XDG_DESKTOP_DIR; see douding(6).\n",
+                 home.empty() ? "(none: set DOUDING_HOME)" : home.c_str(),
+                 shipped.empty() ? "(not found)" : shipped.c_str());
+}
+
+// Makes `dir` the current folder; false after saying why.
+bool go_home(const std::string& dir) {
+    std::string why;
+    if (plat::enter_home(dir, why)) return true;
+    std::fprintf(stderr, "douding: cannot use the game folder %s: %s\n", dir.c_str(), why.c_str());
+    return false;
 }
 
 // Runs the game on `con`; returns the exit status. `restore` gives the
@@ -56,20 +80,24 @@ int play(plat::Console& con, void (*restore)(), std::string& message) {
     return status;
 }
 
+// The script is read before the run moves to DOUDING_HOME, so a relative
+// path means the folder it was given in.
 int run_script(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "douding: cannot read script %s: %s\n", path, std::strerror(errno));
+    std::string why;
+    std::optional<std::string> text = dd::read_file(path, dd::READ_CAP, &why);
+    if (!text) {
+        std::fprintf(stderr, "douding: cannot read script %s: %s\n", path, why.c_str());
         return EXIT_USAGE;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     std::vector<plat::ScriptItem> items;
     plat::ScriptError err;
-    if (!plat::parse_script(ss.str(), items, err)) {
+    if (!plat::parse_script(*text, items, err)) {
         std::fprintf(stderr, "douding: %s:%d: %s\n", path, err.line, err.why.c_str());
         return EXIT_USAGE;
     }
+    // Scripts and their fixtures stay where they are unless told otherwise.
+    const char* home = std::getenv("DOUDING_HOME");
+    if (home && *home && !go_home(home)) return EXIT_CANTCREAT;
     // Same script, same transcript: a fixed seed and a virtual clock.
     dd::reset_state(0);
     plat::ScriptConsole con(std::move(items), std::cout);
@@ -81,12 +109,19 @@ int run_script(const char* path) {
     return status;
 }
 
-int run_terminal() {
+int run_terminal(const std::string& program_dir) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fputs("douding: 需要在终端里运行 (standard input and output must be a terminal; use --script FILE to play headless)\n",
                    stderr);
         return EXIT_USAGE;
     }
+    std::string home = plat::default_home();
+    if (home.empty()) {
+        std::fputs("douding: no home folder to keep the game in; set DOUDING_HOME or use --home DIR\n", stderr);
+        return EXIT_USAGE;
+    }
+    if (!go_home(home)) return EXIT_CANTCREAT;
+    plat::refresh_pages(plat::shipped_strings_dir(program_dir), "strings");
     std::string message;
     int status;
     try {
@@ -107,30 +142,42 @@ int run_terminal() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* script = nullptr;
+    bool help = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
-            usage(stdout);
-            return 0;
-        }
-        if (a == "--version" || a == "-V") {
+            help = true;
+        } else if (a == "--version" || a == "-V") {
             std::printf("douding %s\n", DOUDING_VERSION);
             return 0;
-        }
-        if (a == "--script") {
-            if (i + 1 >= argc) {
-                std::fputs("douding: --script needs a FILE\n", stderr);
+        } else if (a == "--script" || a == "--home") {
+            if (i + 1 >= argc || !*argv[i + 1]) {
+                std::fprintf(stderr, "douding: %s needs %s\n", a.c_str(), a == "--home" ? "a DIR" : "a FILE");
                 return EXIT_USAGE;
             }
-            if (i + 2 < argc) {
-                std::fprintf(stderr, "douding: unexpected argument '%s'\n", argv[i + 2]);
+            ++i;
+            if (a == "--home") {
+                setenv("DOUDING_HOME", argv[i], 1);
+            } else if (script) {
+                std::fprintf(stderr, "douding: unexpected argument '%s'\n", argv[i]);
                 return EXIT_USAGE;
+            } else {
+                script = argv[i];
             }
-            return run_script(argv[i + 1]);
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "douding: unknown option '%s'\n", argv[i]);
+            usage(stderr, plat::program_dir(argv[0]));
+            return EXIT_USAGE;
+        } else {
+            std::fprintf(stderr, "douding: unexpected argument '%s'\n", argv[i]);
+            return EXIT_USAGE;
         }
-        std::fprintf(stderr, "douding: unknown option '%s'\n", argv[i]);
-        usage(stderr);
-        return EXIT_USAGE;
     }
-    return run_terminal();
+    if (help) {
+        usage(stdout, plat::program_dir(argv[0]));
+        return 0;
+    }
+    if (script) return run_script(script);
+    return run_terminal(plat::program_dir(argv[0]));
 }

@@ -95,6 +95,14 @@ TEST_F(UpdateCheck, FirstLineDecides) {
     }
 }
 
+// An answer over 1 MiB is no version file, whatever its first line says.
+TEST_F(UpdateCheck, OversizedAnswerCountsAsNews) {
+    dd::news = 0;
+    publish("v1.2\n" + std::string(1 << 20, 'x'));
+    check();
+    EXPECT_EQ(dd::news, 1);
+}
+
 // A console that notes what had been written, and what data.txt held, when
 // the game forced its output out.
 class FlushWatch : public plat::ForwardConsole {

@@ -85,6 +85,7 @@ def main():
 
         env = dict(os.environ, HOME=work)
         env.pop("DOUDING_SITE", None)
+        env.pop("DOUDING_HOME", None)
         proc = subprocess.run([binary, "--script", script], cwd=work, env=env,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
         transcript = proc.stdout.decode("utf-8", errors="replace")

@@ -1,6 +1,5 @@
 // The update check: fetch the version file, compare its first line.
 #include <cerrno>
-#include <fstream>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,6 +8,7 @@
 #include <unistd.h>
 
 #include "account/site.h"
+#include "shell/files.h"
 #include "shell/screens.h"
 #include "shell/toolkit.h"
 
@@ -92,10 +92,7 @@ void get_new(Handle h) {
     // The fetch runs outside the console: show the line before it.
     h->flush();
     fetch_to(site_base() + "/bqz/new_data.txt", "data.txt");
-    std::ifstream in("data.txt", std::ios::binary);
-    std::string line;
-    if (in && std::getline(in, line) && !in.eof()) line += '\n';
-    if (first_line(line) != DOUDING_VERSION) news = 1;
+    if (first_line(read_file("data.txt").value_or("")) != DOUDING_VERSION) news = 1;
 }
 
 }  // namespace dd

@@ -19,7 +19,7 @@ void pay_and_save(Handle h, int amount, int ch1, int ch2, const std::function<vo
     get_coin(h, amount);
     const std::string code = out(coin, ch1, ch2, ac, shop);
     if (before_write) before_write();
-    output(code);
+    save_code(h, code);
 }
 
 bool first_clear(Handle h, int n, int amount, const std::function<void()>& before_write) {

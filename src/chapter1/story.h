@@ -19,8 +19,9 @@ bool story_due(int n);
 void story(Handle h, const std::string& text, std::string_view prompt);
 
 // Pays `amount` with get_coin and writes the save code built from the coins
-// and the progress counts (ch1, ch2). `before_write` runs after the code is
-// built and before it is written.
+// and the progress counts (ch1, ch2); a write that fails is shown, with the
+// code, after the reward lines. `before_write` runs after the code is built
+// and before it is written.
 void pay_and_save(Handle h, int amount, int ch1, int ch2, const std::function<void()>& before_write = nullptr);
 
 // The first-clear reward of chapter-1 level n: only when cs[1] == n - 1.
