@@ -45,7 +45,9 @@ TEST_F(Files, OnlyRegularFilesOfBoundedSizeAreRead) {
         std::string why;
         auto got = dd::read_file("f", dd::READ_CAP, &why);
         EXPECT_EQ(got.has_value(), c.want.has_value());
-        if (got && c.want) EXPECT_EQ(*got, *c.want);
+        if (got && c.want) {
+            EXPECT_EQ(*got, *c.want);
+        }
         EXPECT_NE(why.find(c.why), std::string::npos) << why;
     }
 }
