@@ -1,21 +1,21 @@
 // Picks the backend, runs the game, and turns a stop into an exit status.
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "menu/menu.h"
 #include "shell/files.h"
-#include "shell/platform/gbk.h"
-#include "shell/platform/home.h"
-#include "shell/platform/posix.h"
+#include "shell/home.h"
+#include "shell/platform/entry.h"
+#include "shell/platform/places.h"
 #include "shell/platform/script.h"
-#include "shell/screens.h"
+#include "shell/platform/terminal.h"
+#include "shell/screen_size.h"
 #include "shell/state.h"
 
 namespace {
@@ -23,6 +23,11 @@ namespace {
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_INTERNAL = 70;
 constexpr int EXIT_CANTCREAT = 73;
+
+// --home DIR: DOUDING_HOME for this run.
+std::string home_arg;
+
+std::string game_home() { return home_arg.empty() ? dd::game_home() : home_arg; }
 
 // The help names the folders this run would use, so a player can find the files.
 void usage(std::FILE* to, const std::string& program_dir) {
@@ -37,8 +42,8 @@ void usage(std::FILE* to, const std::string& program_dir) {
         "  --version        show the version\n"
         "\n",
         to);
-    std::string home = plat::default_home();
-    std::string shipped = plat::shipped_strings_dir(program_dir);
+    std::string home = game_home();
+    std::string shipped = dd::shipped_strings_dir(program_dir);
     std::fprintf(to,
                  "Files: the game runs in its own folder, which holds the accounts (user/),\n"
                  "the save-code file userdata.txt and the notice pages (strings/).\n"
@@ -47,7 +52,7 @@ void usage(std::FILE* to, const std::string& program_dir) {
                  "Script mode runs in the current folder unless DOUDING_HOME is set.\n"
                  "\n"
                  "Settings (environment): DOUDING_HOME, DOUDING_SITE, DOUDING_HOLD_MS,\n"
-                 "DOUDING_PBKDF2_ITERATIONS, XDG_DATA_HOME, XDG_DESKTOP_DIR; see douding(6).\n",
+                 "DOUDING_PBKDF2_ITERATIONS, DOUDING_DESKTOP, XDG_DATA_HOME, XDG_DESKTOP_DIR;\nsee douding(6).\n",
                  home.empty() ? "(none: set DOUDING_HOME)" : home.c_str(),
                  shipped.empty() ? "(not found)" : shipped.c_str());
 }
@@ -55,7 +60,7 @@ void usage(std::FILE* to, const std::string& program_dir) {
 // Makes `dir` the current folder; false after saying why.
 bool go_home(const std::string& dir) {
     std::string why;
-    if (plat::enter_home(dir, why)) return true;
+    if (dd::enter_home(dir, why)) return true;
     std::fprintf(stderr, "douding: cannot use the game folder %s: %s\n", dir.c_str(), why.c_str());
     return false;
 }
@@ -96,8 +101,8 @@ int run_script(const char* path) {
         return EXIT_USAGE;
     }
     // Scripts and their fixtures stay where they are unless told otherwise.
-    const char* home = std::getenv("DOUDING_HOME");
-    if (home && *home && !go_home(home)) return EXIT_CANTCREAT;
+    std::string home = home_arg.empty() ? plat::env("DOUDING_HOME") : home_arg;
+    if (!home.empty() && !go_home(home)) return EXIT_CANTCREAT;
     // Same script, same transcript: a fixed seed and a virtual clock.
     dd::reset_state(0);
     plat::ScriptConsole con(std::move(items), std::cout);
@@ -110,28 +115,25 @@ int run_script(const char* path) {
 }
 
 int run_terminal(const std::string& program_dir) {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    if (!plat::has_terminal()) {
         std::fputs("douding: 需要在终端里运行 (standard input and output must be a terminal; use --script FILE to play headless)\n",
                    stderr);
         return EXIT_USAGE;
     }
-    std::string home = plat::default_home();
+    std::string home = game_home();
     if (home.empty()) {
         std::fputs("douding: no home folder to keep the game in; set DOUDING_HOME or use --home DIR\n", stderr);
         return EXIT_USAGE;
     }
     if (!go_home(home)) return EXIT_CANTCREAT;
-    plat::refresh_pages(plat::shipped_strings_dir(program_dir), "strings");
+    dd::refresh_pages(dd::shipped_strings_dir(program_dir), "strings");
     std::string message;
     int status;
     try {
-        plat::PosixOptions o;
-        o.min_cols = dd::SCREEN_COLS;
-        o.min_rows = dd::SCREEN_ROWS;
-        std::unique_ptr<plat::Console> con = plat::make_posix_console(o);
-        status = play(*con, plat::posix_restore, message);
+        std::unique_ptr<plat::Console> con = plat::make_terminal_console({dd::SCREEN_COLS, dd::SCREEN_ROWS});
+        status = play(*con, plat::restore_terminal, message);
     } catch (const plat::Stop& s) {
-        plat::posix_restore();
+        plat::restore_terminal();
         status = s.status;
         message = s.message;
     }
@@ -141,43 +143,44 @@ int run_terminal(const std::string& program_dir) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int plat::run_program(const std::vector<std::string>& argv) {
+    const int argc = static_cast<int>(argv.size());
     const char* script = nullptr;
     bool help = false;
     for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+        const std::string& a = argv[i];
         if (a == "--help" || a == "-h") {
             help = true;
         } else if (a == "--version" || a == "-V") {
             std::printf("douding %s\n", DOUDING_VERSION);
             return 0;
         } else if (a == "--script" || a == "--home") {
-            if (i + 1 >= argc || !*argv[i + 1]) {
+            if (i + 1 >= argc || argv[i + 1].empty()) {
                 std::fprintf(stderr, "douding: %s needs %s\n", a.c_str(), a == "--home" ? "a DIR" : "a FILE");
                 return EXIT_USAGE;
             }
             ++i;
             if (a == "--home") {
-                setenv("DOUDING_HOME", argv[i], 1);
+                home_arg = argv[i];
             } else if (script) {
-                std::fprintf(stderr, "douding: unexpected argument '%s'\n", argv[i]);
+                std::fprintf(stderr, "douding: unexpected argument '%s'\n", argv[i].c_str());
                 return EXIT_USAGE;
             } else {
-                script = argv[i];
+                script = argv[i].c_str();
             }
         } else if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr, "douding: unknown option '%s'\n", argv[i]);
-            usage(stderr, plat::program_dir(argv[0]));
+            std::fprintf(stderr, "douding: unknown option '%s'\n", a.c_str());
+            usage(stderr, dd::program_dir());
             return EXIT_USAGE;
         } else {
-            std::fprintf(stderr, "douding: unexpected argument '%s'\n", argv[i]);
+            std::fprintf(stderr, "douding: unexpected argument '%s'\n", a.c_str());
             return EXIT_USAGE;
         }
     }
     if (help) {
-        usage(stdout, plat::program_dir(argv[0]));
+        usage(stdout, dd::program_dir());
         return 0;
     }
     if (script) return run_script(script);
-    return run_terminal(plat::program_dir(argv[0]));
+    return run_terminal(dd::program_dir());
 }

@@ -7,10 +7,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include "account/screens.h"
 #include "account/site.h"
 #include "account_fixture.h"
+#include "menu/menu.h"
 #include "shell/platform/forward.h"
-#include "shell/screens.h"
 #include "shell/state.h"
 #include "shell/toolkit.h"
 
@@ -245,17 +246,6 @@ TEST_F(UpdateCheck, KeyGOpensTheDownloadPageOfTheSite) {
         // Only a consenting player's pass checks for news.
         EXPECT_EQ(fs::exists(dir() / "data.txt"), consent == 1);
     }
-}
-
-TEST(Site, FetchIsBoundedInTime) {
-    auto args = dd::fetch_args("http://h/bqz/new_data.txt");
-    ASSERT_GE(args.size(), 3u);
-    EXPECT_EQ(args.front(), "curl");
-    EXPECT_EQ(args.back(), "http://h/bqz/new_data.txt");
-    auto has = [&](const std::string& a) { return std::find(args.begin(), args.end(), a) != args.end(); };
-    EXPECT_TRUE(has("-s"));
-    EXPECT_TRUE(has("--connect-timeout"));
-    EXPECT_TRUE(has("--max-time"));
 }
 
 TEST(Site, FirstLine) {

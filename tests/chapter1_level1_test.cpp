@@ -3,9 +3,9 @@
 
 #include "chapter1/grid.h"
 #include "chapter1/level1.h"
-#include "shell/screens.h"
-#include "support/levels.h"
+#include "chapter1/screens.h"
 #include "support/harness.h"
+#include "support/levels.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "chapter1/level2.h"
-#include "shell/screens.h"
-#include "support/levels.h"
+#include "chapter1/screens.h"
 #include "support/harness.h"
+#include "support/levels.h"
 
 namespace {
 

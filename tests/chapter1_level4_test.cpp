@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "chapter1/level4.h"
-#include "support/levels.h"
+#include "chapter1/screens.h"
 #include "save/save.h"
-#include "shell/screens.h"
 #include "shell/toolkit.h"
 #include "support/harness.h"
+#include "support/levels.h"
 
 namespace {
 

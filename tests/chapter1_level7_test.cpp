@@ -5,11 +5,11 @@
 #include <limits>
 
 #include "chapter1/level7.h"
-#include "support/levels.h"
+#include "chapter1/screens.h"
 #include "save/save.h"
-#include "shell/screens.h"
 #include "shell/toolkit.h"
 #include "support/harness.h"
+#include "support/levels.h"
 
 namespace {
 

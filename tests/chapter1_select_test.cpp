@@ -1,9 +1,9 @@
 // The chapter-1 select screen: level lines, key chain and briefing.
 #include <string>
 
-#include "shell/screens.h"
-#include "support/levels.h"
+#include "chapter1/screens.h"
 #include "support/harness.h"
+#include "support/levels.h"
 
 namespace {
 

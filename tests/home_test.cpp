@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "shell/platform/home.h"
+#include "shell/home.h"
 #include "support/harness.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +49,7 @@ TEST_P(DefaultHome, FollowsTheSettingsInOrder) {
     env.set("HOME", "/home/p");
     env.set("DOUDING_HOME", c.douding_home);
     env.set("XDG_DATA_HOME", c.xdg_data_home);
-    EXPECT_EQ(plat::default_home(), c.want);
+    EXPECT_EQ(dd::game_home(), c.want);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,7 +91,7 @@ TEST_F(Home, PagesAreCopiedWhereMissingOrOlderAndEditsAreKept) {
     fs::create_directories("home/strings/dir.bqz");
     test::spit("ship/dir.bqz", "shipped dir.bqz");
 
-    EXPECT_EQ(plat::refresh_pages("ship", "home/strings"), 2);
+    EXPECT_EQ(dd::refresh_pages("ship", "home/strings"), 2);
     for (const Case& c : cases) EXPECT_EQ(test::slurp(fs::path("home/strings") / c.page), c.want) << c.page;
     EXPECT_FALSE(fs::exists("home/strings/readme.txt"));
     EXPECT_TRUE(fs::is_directory("home/strings/dir.bqz"));
@@ -99,28 +99,28 @@ TEST_F(Home, PagesAreCopiedWhereMissingOrOlderAndEditsAreKept) {
     // The copy carries the shipped time: a second start copies nothing, and
     // an edit made after the copy is newer than the shipped page.
     EXPECT_EQ(fs::last_write_time("home/strings/missing.bqz"), fs::last_write_time("ship/missing.bqz"));
-    EXPECT_EQ(plat::refresh_pages("ship", "home/strings"), 0);
+    EXPECT_EQ(dd::refresh_pages("ship", "home/strings"), 0);
 }
 
 TEST_F(Home, PagesReachAFreshHomeAndNeverCopyOntoThemselves) {
     fs::create_directories("ship");
     test::spit("ship/notice1.bqz", "page");
-    EXPECT_EQ(plat::refresh_pages("ship", "fresh/strings"), 0);  // no parent: nothing made
+    EXPECT_EQ(dd::refresh_pages("ship", "fresh/strings"), 0);  // no parent: nothing made
     fs::create_directories("fresh");
-    EXPECT_EQ(plat::refresh_pages("ship", "fresh/strings"), 1);
+    EXPECT_EQ(dd::refresh_pages("ship", "fresh/strings"), 1);
     EXPECT_EQ(test::slurp("fresh/strings/notice1.bqz"), "page");
-    EXPECT_EQ(plat::refresh_pages("ship", "ship"), 0);
-    EXPECT_EQ(plat::refresh_pages("", "fresh/strings"), 0);
+    EXPECT_EQ(dd::refresh_pages("ship", "ship"), 0);
+    EXPECT_EQ(dd::refresh_pages("", "fresh/strings"), 0);
 }
 
 TEST_F(Home, EnterHomeMakesEveryMissingFolder) {
     std::string why;
     fs::path want = dir() / "a/b/douding";
-    ASSERT_TRUE(plat::enter_home(want.string(), why)) << why;
+    ASSERT_TRUE(dd::enter_home(want.string(), why)) << why;
     EXPECT_EQ(fs::current_path(), want);
     fs::current_path(dir());
     test::spit("file", "x");
-    EXPECT_FALSE(plat::enter_home((dir() / "file/douding").string(), why));
+    EXPECT_FALSE(dd::enter_home((dir() / "file/douding").string(), why));
     EXPECT_FALSE(why.empty());
 }
 
@@ -129,11 +129,11 @@ TEST_F(Home, ShippedPagesAreFoundFromTheProgramsFolder) {
     fs::create_directories("inst/share/douding/strings");
     fs::create_directories("unpacked/strings");
     fs::create_directories("bare");
-    EXPECT_EQ(plat::shipped_strings_dir((dir() / "inst/bin").string()), (dir() / "inst/share/douding/strings").string());
-    EXPECT_EQ(plat::shipped_strings_dir((dir() / "unpacked").string()), (dir() / "unpacked/strings").string());
-    EXPECT_EQ(plat::shipped_strings_dir((dir() / "bare").string()), "");
+    EXPECT_EQ(dd::shipped_strings_dir((dir() / "inst/bin").string()), (dir() / "inst/share/douding/strings").string());
+    EXPECT_EQ(dd::shipped_strings_dir((dir() / "unpacked").string()), (dir() / "unpacked/strings").string());
+    EXPECT_EQ(dd::shipped_strings_dir((dir() / "bare").string()), "");
     // The program's own folder is the running executable's.
-    EXPECT_EQ(fs::path(plat::program_dir(nullptr)), fs::canonical("/proc/self/exe").parent_path());
+    EXPECT_EQ(fs::path(dd::program_dir()), fs::canonical("/proc/self/exe").parent_path());
 }
 
 }  // namespace

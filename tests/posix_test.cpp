@@ -25,7 +25,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/platform/posix.h"
+#include "shell/platform/posix/console.h"
 #include "support/harness.h"
 
 namespace {
@@ -384,6 +384,29 @@ TEST_F(PosixConsoleTest, KeystrokesTypedDuringASleepAreQueued) {
     c.wait_key();
     alarm(0);
     EXPECT_EQ(out(), "");  // a key wait prints nothing
+}
+
+// Work outside the console (the update fetch) asks whether Ctrl+C came:
+// keys typed meanwhile queue for the next key wait, and the stop is kept
+// for the next wait however often it is asked.
+TEST_F(PosixConsoleTest, InterruptedSeesCtrlCAndKeepsTheKeys) {
+    plat::Console& c = start(0, 50);
+    type("a");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(c.interrupted());
+    alarm(5);
+    c.wait_key();  // the a, queued by the check
+    alarm(0);
+    type("\x03");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(c.interrupted());
+    EXPECT_TRUE(c.interrupted());
+    try {
+        c.sleep_ms(1);
+        FAIL() << "the Ctrl+C was lost";
+    } catch (const plat::Stop& s) {
+        EXPECT_EQ(s.status, 130);
+    }
 }
 
 TEST_F(PosixConsoleTest, KittyTerminalIsDetectedAndGivenBack) {

@@ -11,7 +11,7 @@ and checks the outcome it states in its header comments:
   # expect-exit: N                the exit status (default 0)
 
 Every screen of the transcript must also fit in the smallest terminal the
-game accepts (SCREEN_COLS x SCREEN_ROWS in src/shell/screens.h).
+game accepts (SCREEN_COLS x SCREEN_ROWS in src/shell/screen_size.h).
 """
 import os
 import re
@@ -26,7 +26,7 @@ MARKER = re.compile(r"\[\[(?:c \d+|cls|sleep \d+|pause [^\]]*|cursor \w+|box [^\
 
 
 def screen_limits(source):
-    with open(os.path.join(source, "src", "shell", "screens.h"), encoding="utf-8") as f:
+    with open(os.path.join(source, "src", "shell", "screen_size.h"), encoding="utf-8") as f:
         text = f.read()
     return tuple(int(re.search(r"constexpr int SCREEN_%s = (\d+);" % k, text).group(1)) for k in ("COLS", "ROWS"))
 

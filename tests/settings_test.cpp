@@ -1,9 +1,9 @@
 // The settings console: both pages, their keys and the message box.
 #include <string>
 
-#include "shell/screens.h"
-#include "support/levels.h"
+#include "screens/screens.h"
 #include "support/harness.h"
+#include "support/levels.h"
 
 namespace {
 

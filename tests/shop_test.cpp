@@ -2,9 +2,9 @@
 // sold, and the titles' colours by ownership.
 #include <gtest/gtest.h>
 
-#include "support/levels.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "support/harness.h"
+#include "support/levels.h"
 
 namespace {
 

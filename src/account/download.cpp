@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "account/account.h"
-#include "shell/screens.h"
+#include "account/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

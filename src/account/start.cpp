@@ -1,7 +1,7 @@
 // The start menu, the login and the registration.
 #include "account/account.h"
+#include "account/screens.h"
 #include "save/save.h"
-#include "shell/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

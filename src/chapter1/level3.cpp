@@ -3,12 +3,12 @@
 // three-digit password, typed once.
 #include "chapter1/level3.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "chapter1/maps.h"
+#include "chapter1/screens.h"
 #include "chapter1/story.h"
-#include "shell/screens.h"
+#include "shell/rand.h"
 #include "shell/toolkit.h"
 
 namespace dd {
@@ -82,8 +82,8 @@ Level3 start() {
     }
     // Both digits are drawn on every entry, flowers first, so the sequence
     // of rand() calls is the same on every difficulty.
-    s.flowers = std::rand() % 9 + 1;
-    s.target = std::rand() % 9 + 1;
+    s.flowers = rand() % 9 + 1;
+    s.target = rand() % 9 + 1;
     if (difficulty != 3) s.target = 7;
     return s;
 }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "chapter1/maps.h"
+#include "chapter1/screens.h"
 #include "chapter1/story.h"
-#include "shell/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

@@ -4,8 +4,8 @@
 #include "chapter1/level6.h"
 
 #include "chapter1/maps.h"
+#include "chapter1/screens.h"
 #include "chapter1/story.h"
-#include "shell/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

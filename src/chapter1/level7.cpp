@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "chapter1/maps.h"
+#include "chapter1/screens.h"
 #include "chapter1/story.h"
-#include "shell/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

@@ -2,7 +2,7 @@
 // draws, polls W once and sleeps 50 ms.
 #include "chapter1/story.h"
 #include "chapter2/flight.h"
-#include "shell/screens.h"
+#include "chapter2/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

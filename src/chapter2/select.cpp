@@ -1,6 +1,6 @@
 // The chapter-2 level list and the briefing before level 8.
 #include "chapter1/briefing.h"
-#include "shell/screens.h"
+#include "chapter2/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "screens/notice_render.h"
+#include "screens/screens.h"
 #include "shell/files.h"
-#include "shell/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

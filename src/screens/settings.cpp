@@ -1,6 +1,7 @@
 // The settings console: page 1 difficulty and reloading the save code, page 2
 // story display and level-name display. Settings live in memory only.
-#include "shell/screens.h"
+#include "account/screens.h"
+#include "screens/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

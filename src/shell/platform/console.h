@@ -1,10 +1,10 @@
 // The console: the one interface the game talks to instead of the Windows
 // console API. Backends: posix (a real terminal), script (headless, virtual
-// time). The game never knows which one it runs on.
+// time), and one a build for other systems (terminal.h makes it). The game
+// never knows which one it runs on.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -65,12 +65,6 @@ public:
     // it has passed. Pacing loops use this so their error does not add up.
     virtual void sleep_until(std::int64_t deadline_ms) = 0;
 
-    // Waits while `busy()` holds, for work outside the console (a download
-    // in a child process): the keyboard is watched as in a sleep, so
-    // keystrokes queue and Ctrl+C stops the run at once, but no game time
-    // passes. `busy` is asked every few milliseconds.
-    virtual void wait_while(const std::function<bool()>& busy) = 0;
-
     // Steady clock in milliseconds (arbitrary origin).
     virtual std::int64_t steady_ms() = 0;
 
@@ -86,6 +80,12 @@ public:
 
     // Forces buffered output out now.
     virtual void flush() {}
+
+    // Takes in what input has arrived, without waiting (keystrokes queue as
+    // during a sleep), and tells whether Ctrl+C was among it; the next wait
+    // or sleep then throws Stop{130}. For game code that waits outside the
+    // console (the update fetch) and must stay stoppable.
+    virtual bool interrupted() { return false; }
 };
 
 }  // namespace plat

@@ -19,12 +19,12 @@ public:
     bool read_line(std::string& line, bool echo) override { return inner_.read_line(line, echo); }
     void sleep_ms(long ms) override { inner_.sleep_ms(ms); }
     void sleep_until(std::int64_t deadline_ms) override { inner_.sleep_until(deadline_ms); }
-    void wait_while(const std::function<bool()>& busy) override { inner_.wait_while(busy); }
     std::int64_t steady_ms() override { return inner_.steady_ms(); }
     std::int64_t wall_time() override { return inner_.wall_time(); }
     void message_box(std::string_view caption, std::string_view text) override { inner_.message_box(caption, text); }
     void open_url(const std::string& address) override { inner_.open_url(address); }
     void flush() override { inner_.flush(); }
+    bool interrupted() override { return inner_.interrupted(); }
 
 protected:
     Console& inner_;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <chrono>
-#include <thread>
 
 namespace plat {
 
@@ -286,11 +284,6 @@ void ScriptConsole::sleep_ms(long ms) {
 
 void ScriptConsole::sleep_until(std::int64_t deadline_ms) {
     if (deadline_ms > now_) sleep_ms(static_cast<long>(deadline_ms - now_));
-}
-
-// Real time passes, game time does not: the transcript shows no sleep.
-void ScriptConsole::wait_while(const std::function<bool()>& busy) {
-    while (busy()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 void ScriptConsole::message_box(std::string_view caption_gbk, std::string_view text_gbk) {

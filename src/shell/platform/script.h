@@ -55,7 +55,6 @@ public:
     bool read_line(std::string& line, bool echo) override;
     void sleep_ms(long ms) override;
     void sleep_until(std::int64_t deadline_ms) override;
-    void wait_while(const std::function<bool()>& busy) override;
     std::int64_t steady_ms() override { return now_; }
     std::int64_t wall_time() override { return SCRIPT_EPOCH + now_ / 1000; }
     void message_box(std::string_view caption_gbk, std::string_view text_gbk) override;

@@ -1,4 +1,5 @@
-// The console on a real terminal (Linux, macOS).
+// The console on a real terminal (Linux, macOS). The game reaches it
+// through terminal.h; tests and benchmarks drive it with options.
 #pragma once
 
 #include <memory>

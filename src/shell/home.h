@@ -1,22 +1,20 @@
 // Where the game keeps its files, and where the shipped notice pages are.
-// The OS-specific parts (the data folder's place, the program's own path)
-// live in this one file pair.
+// Portable: the system's own places come from the platform seam (places.h).
 #pragma once
 
 #include <string>
 
-namespace plat {
+namespace dd {
 
-// The folder a terminal game runs in: DOUDING_HOME when set, else
-// $XDG_DATA_HOME/douding (an absolute XDG_DATA_HOME only), else
-// ~/.local/share/douding. Empty when there is no home folder to go by.
-std::string default_home();
+// The folder a terminal game runs in: DOUDING_HOME when set, else the
+// platform's place for a user's game data (on POSIX $XDG_DATA_HOME/douding
+// for an absolute XDG_DATA_HOME, else ~/.local/share/douding). Empty when
+// there is no home folder to go by.
+std::string game_home();
 
-// The folder holding the running executable, without a trailing slash;
-// empty when it cannot be found. `argv0` is the fallback where the system
-// cannot say (a path with a slash is taken as it is, a bare name is looked
-// up in PATH).
-std::string program_dir(const char* argv0);
+// The folder holding the running program, without a trailing separator;
+// empty when it cannot be found.
+std::string program_dir();
 
 // The shipped notice pages next to the program: <prefix>/share/douding/strings
 // for an installed bin/douding, else a strings/ folder beside the program
@@ -34,4 +32,4 @@ bool enter_home(const std::string& dir, std::string& why);
 // pages were copied.
 int refresh_pages(const std::string& from, const std::string& to);
 
-}  // namespace plat
+}  // namespace dd

@@ -1,8 +1,13 @@
 // The main menu: the hub every screen returns to.
-#include <cstdlib>
 
+#include "account/screens.h"
+#include "account/site.h"
+#include "chapter1/screens.h"
+#include "chapter2/screens.h"
+#include "menu/menu.h"
 #include "save/save.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
+#include "shell/rand.h"
 #include "shell/toolkit.h"
 
 namespace dd {
@@ -46,7 +51,7 @@ void main_menu_draw(Handle h) {
 }
 
 void main_menu_pass(Handle h, Window w) {
-    std::srand(static_cast<unsigned>(h->wall_time()));
+    srand(static_cast<unsigned>(h->wall_time()));
     main_menu_draw(h);
     pause();
     // Independent tests: every held key acts, each asked when it is reached.
