@@ -92,6 +92,9 @@ run('accounts', async p => {
   await p.typeLine(PASSWORD);
   let s = await p.waitFor(REGISTERED, 'the registration line');
   check(s.includes('请输入用户名: ' + NAME), 'the name is echoed as typed');
+  // In the colour set for the read (the default), not the prompt's blue.
+  check((await colourOf(p, NAME)) === -1, 'the echo in the read\'s colour: ' + await colourOf(p, NAME));
+  check((await colourOf(p, '请输入用户名')) === 4, 'the prompt in blue');
   check(!s.includes(PASSWORD), 'the password is not shown');
   await p.press('KeyX');
 

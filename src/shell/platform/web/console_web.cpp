@@ -207,6 +207,8 @@ void WebConsole::sleep_until(std::int64_t deadline_ms) {
 }
 
 bool WebConsole::read_line(std::string& line, bool echo) {
+    // The colour set for the read is the echo's, not the prompt's.
+    ensure_attr();
     flush();
     kb_.drop_queued();  // keystrokes before the prompt are not text
     keys::LineEdit le(echo, keys::Charset::Utf8);
