@@ -1,6 +1,7 @@
 // Accounts in the page: register 张三 through the IME, log in, the main
-// menu's colours, a reload that keeps everything, export to the desktop and
-// its download, and a .zip made elsewhere uploaded and imported.
+// menu's colours, a tab closed right after a save that loses nothing, a
+// reload, export to the desktop and its download, and a .zip made
+// elsewhere uploaded and imported.
 //   node accounts_test.js [SITE]
 'use strict';
 const fs = require('fs');
@@ -123,8 +124,11 @@ run('accounts', async p => {
   s = await p.waitFor(SAVED, 'the save line');
   check((await p.readFile('userdata.txt')) === 'Q0000', 'the save code is in userdata.txt');
 
-  // A reload keeps the account: log in again.
+  // The tab closed right after the save keeps it all: log in again.
+  await p.closeTab();
   await p.load();
+  await p.waitFor(START, 'the start menu in a new tab');
+  check((await p.readFile('userdata.txt')) === 'Q0000', 'the save code outlived the tab');
   await login(p);
   await p.waitFor(MAIN_MENU, 'the main menu after a reload');
   const record = await p.readFile('user/' + NAME + '/password/password.bqz');

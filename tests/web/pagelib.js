@@ -52,15 +52,27 @@ class Page {
     const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args,
       defaultViewport: { width: 1360, height: 800 } });
     const p = new Page(browser, server, profile);
-    p.page = await browser.newPage();
     p.errors = [];
-    p.page.on('pageerror', e => p.errors.push(String(e)));
-    p.page.on('console', m => { if (m.type() === 'error') p.errors.push(m.text()); });
     p.downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'douding-downloads-'));
-    const cdp = await p.page.createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: p.downloads });
     p.url = `http://127.0.0.1:${server.address().port}/`;
+    await p.newTab();
     return p;
+  }
+
+  // A fresh tab on the same browser profile (and so the same storage).
+  async newTab() {
+    this.page = await this.browser.newPage();
+    this.page.on('pageerror', e => this.errors.push(String(e)));
+    this.page.on('console', m => { if (m.type() === 'error') this.errors.push(m.text()); });
+    const cdp = await this.page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: this.downloads });
+  }
+
+  // Closes the tab at once, as a player closing it would, and opens another.
+  async closeTab() {
+    const old = this.page;
+    await this.newTab();
+    await old.close();
   }
 
   constructor(browser, server, profile) {
