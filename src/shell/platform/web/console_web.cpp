@@ -16,6 +16,7 @@
 #include "shell/platform/term/decoder.h"
 #include "shell/platform/term/keyboard.h"
 #include "shell/platform/term/line_edit.h"
+#include "shell/platform/term/sgr.h"
 #include "shell/platform/terminal.h"
 #include "shell/platform/web/page.h"
 
@@ -23,24 +24,13 @@ namespace plat {
 
 namespace {
 
-// The page's terminal (web/page.js): the game's largest screen fits.
-constexpr int COLS = 88;
-constexpr int ROWS = 31;
-
-// SGR for a console attribute: the page's palette holds the console's
-// sixteen colours in ANSI order, intensity as the bright set.
-std::string sgr(int attr) {
-    auto ansi = [](int c) { return ((c & 4) ? 1 : 0) | ((c & 2) ? 2 : 0) | ((c & 1) ? 4 : 0); };
-    int fg = attr & 15, bg = (attr >> 4) & 15;
-    std::string s = "\x1b[0";
-    if (fg != 7) s += ";" + std::to_string(((fg & 8) ? 90 : 30) + ansi(fg));
-    if (bg != 0) s += ";" + std::to_string(((bg & 8) ? 100 : 40) + ansi(bg));
-    return s + "m";
-}
+// The page's terminal as web/page.js makes it.
+constexpr int PAGE_COLS = 88;
+constexpr int PAGE_ROWS = 31;
 
 class WebConsole final : public Console {
 public:
-    WebConsole() { kb_.set_protocol(true); }
+    WebConsole(int cols, int rows) : cols_(cols), rows_(rows) { kb_.set_protocol(true); }
 
     void write(std::string_view gbk) override;
     void set_attr(int attr) override;
@@ -64,6 +54,7 @@ private:
     void key_event(const web::PageEvent& e);
     void ensure_attr();
 
+    int cols_, rows_;
     keys::Keyboard kb_{100};
     dom::Translator dom_;
     keys::Decoder typed_{keys::Charset::Utf8};
@@ -230,7 +221,7 @@ void WebConsole::message_box(std::string_view caption_gbk, std::string_view text
     int saved_attr = attr_, saved_shown = shown_, saved_cursor = cursor_;
     buf_ += "\x1b" "7";  // keep the cursor (and its colours) where the screen left it
     cursor(false);
-    for (const box::Row& row : box::layout(caption_gbk, text_gbk, COLS, ROWS)) {
+    for (const box::Row& row : box::layout(caption_gbk, text_gbk, cols_, rows_)) {
         buf_ += "\x1b[" + std::to_string(row.row) + ";" + std::to_string(row.col) + "H";
         for (const box::Span& span : row.spans) {
             set_attr(span.attr);
@@ -276,8 +267,9 @@ bool has_terminal() { return true; }
 // The page sizes its terminal to what the game asks (web/page.js starts it
 // at the largest screen's size), so no screen ever waits for a resize.
 std::unique_ptr<Console> make_terminal_console(const TerminalNeeds& needs) {
-    web::term_resize(std::max(needs.cols, COLS), std::max(needs.rows, ROWS));
-    return std::make_unique<WebConsole>();
+    const int cols = std::max(needs.cols, PAGE_COLS), rows = std::max(needs.rows, PAGE_ROWS);
+    web::term_resize(cols, rows);
+    return std::make_unique<WebConsole>(cols, rows);
 }
 
 // Nothing to give back: the page's terminal belongs to the page.
