@@ -36,7 +36,6 @@
     wake: null,
     fs: null,
     home: null,
-    started: performance.now(),
     ended: null
   };
   window.douding = douding;
@@ -53,14 +52,15 @@
   var lastKeyDown = -Infinity;
   function onKey(e) {
     if (e.target && e.target.id === 'upload') return;
-    if (e.type === 'keydown') lastKeyDown = performance.now();
+    var now = performance.now();
+    if (e.type === 'keydown') lastKeyDown = now;
     push({
       kind: e.type === 'keydown' ? 'd' : 'u',
       code: e.code,
       key: e.key,
       mods: (e.shiftKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.ctrlKey ? 4 : 0),
       repeat: e.repeat,
-      t: performance.now()
+      t: now
     });
     if (e.type === 'keydown' && e.ctrlKey && CHORD_KEYS[e.code]) e.preventDefault();
   }
@@ -93,7 +93,9 @@
     if (document.fullscreenElement) { document.exitFullscreen(); return; }
     document.documentElement.requestFullscreen().then(function () {
       if (navigator.keyboard && navigator.keyboard.lock) return navigator.keyboard.lock();
-    }).catch(function (err) { setNote('无法进入全屏：' + err.message); });
+    }).catch(function (err) {
+      document.getElementById('keys-note').textContent = '无法进入全屏或锁定键盘：' + err.message;
+    });
   });
   document.addEventListener('fullscreenchange', function () {
     fsButton.textContent = document.fullscreenElement ? '退出全屏' : '全屏';
