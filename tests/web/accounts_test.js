@@ -87,6 +87,7 @@ run('accounts', async p => {
   // Register, mending a typo on the way as in a terminal.
   await p.typeLine('2');
   await imeType(p, NAME);
+  await p.press('Escape');  // nothing in a line, and no prefix of the next key
   await p.page.keyboard.type('x');
   await p.press('Backspace');
   await p.press('Enter');

@@ -187,6 +187,8 @@ function check(cond, what) {
 // Runs `body` with an open page; reports and sets the exit status.
 async function run(name, body) {
   const site = process.argv[2] || path.join(SOURCE, 'build', 'web');
+  const shot = path.join(SOURCE, 'build', 'web-artifacts', `${name}-failure.png`);
+  fs.rmSync(shot, { force: true });
   let p;
   try {
     p = await Page.open(site);
@@ -199,7 +201,6 @@ async function run(name, body) {
     console.log(`FAIL ${name}: ${e.stack || e}`);
     if (p) {
       try {
-        const shot = path.join(SOURCE, 'build', 'web-artifacts', `${name}-failure.png`);
         fs.mkdirSync(path.dirname(shot), { recursive: true });
         await p.page.screenshot({ path: shot });
         console.log(`screenshot: ${shot}`);

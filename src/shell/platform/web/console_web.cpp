@@ -166,7 +166,9 @@ keys::LineEdit::Result WebConsole::pump(keys::LineEdit* line) {
         if (!line || e.t <= taken_) continue;
         evs.clear();
         typed_.add(e.text, e.t, evs);
-        typed_.timeout(e.t, evs);
+        // The terminal hands over whole sequences: a lone Esc at the end of
+        // one is the Esc key, not the start of the next sequence.
+        typed_.timeout(e.t + 1000, evs);
         typed_left_.insert(typed_left_.end(), evs.begin(), evs.end());
         if (auto r = feed(typed_left_); r != keys::LineEdit::More) return r;
     }
