@@ -10,5 +10,7 @@ done
 if [ ! -f web/node_modules/@xterm/xterm/lib/xterm.js ]; then
     (cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund)
 fi
-cmake --workflow --preset web
+# Configure and build only: the workflow would run the page's tests too.
+cmake --preset web
+cmake --build --preset web
 exec node web/serve.js build/web "${1:-0}"

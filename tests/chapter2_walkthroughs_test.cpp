@@ -152,6 +152,22 @@ std::vector<Walk> walks() {
                      "# expect-file: userdata.txt Wg00a"};
         out.push_back(w);
     }
+    {
+        // The last part on easy: what the page's test flies in real time.
+        Walk w;
+        w.name = "level8_debug1_easy";
+        w.about = "Debug mode 1 on easy, then level 8 flown to the exit.";
+        w.mode = 1;
+        w.difficulty = 1;
+        const std::string o = opened[1];
+        w.expects = {"# expect: " + o.substr(0, o.find('\n')),
+                     "# expect: " + MILEAGE + "148",
+                     "# expect: " + MILEAGE + "235",
+                     "# expect: " + won_first_line(),
+                     "# expect: " + PAID,
+                     "# expect-file: userdata.txt Wg00a"};
+        out.push_back(w);
+    }
     return out;
 }
 

@@ -1,56 +1,21 @@
-// The Ctrl chords in the page: each gun chord, and its arrow stand-in for
-// browsers that keep Ctrl+W, fires in level 7 (a shot before the boss wakes
-// blows up); the page keeps every chord the game uses from the browser, and
-// its full-screen mode asks for the whole keyboard.
+// The Ctrl chords in the page: each gun chord fires in level 7 (a shot
+// before the boss wakes blows up), Ctrl+Z leaves the level and Ctrl+E opens
+// the settings console; the page keeps each from the browser, and its
+// full-screen mode asks for the whole keyboard. The arrow stand-ins are
+// arrow_chords_test.js.
 'use strict';
-const { run, sleep, check } = require('./pagelib.js');
-
-const MAIN_MENU = '第一章节:矩阵探秘(冒险中)';
-const READY = '按任意键开始挑战!';
-const RULE = '规则2:触发boss前,不要试图使用任何武器!';
-const BLOWN = '你试图用能量手枪打破规则2';
-const GO_ON = '按任意键继续游戏';
-
-// [what the player presses, the key with Ctrl]
-const CHORDS = [
-  ['Ctrl+W', 'KeyW'], ['Ctrl+A', 'KeyA'], ['Ctrl+S', 'KeyS'], ['Ctrl+D', 'KeyD'],
-  ['Ctrl+Up for Ctrl+W', 'ArrowUp'], ['Ctrl+Left for Ctrl+A', 'ArrowLeft'],
-  ['Ctrl+Down for Ctrl+S', 'ArrowDown'], ['Ctrl+Right for Ctrl+D', 'ArrowRight'],
-];
+const { run, check } = require('./pagelib.js');
+const { MAIN_MENU, enterLevel7, misfires, checkKept } = require('./chordlib.js');
 
 run('chords', async p => {
-  await p.load();
-  await p.waitFor('1.登录账号', 'the start menu');
-  // What the browser was left to do with each keydown (after the page's own
-  // listener, which comes first).
-  await p.page.evaluate(() => {
-    window.kept = {};
-    window.addEventListener('keydown', e => { if (e.ctrlKey) window.kept[e.code] = e.defaultPrevented; }, true);
-  });
-  await p.account('tester', 'secret', 'Qf010');
-  await p.login('tester', 'secret');
-  await p.waitFor(MAIN_MENU, 'the main menu');
-  await p.press('Digit1');
-  await p.waitFor('开始冒险吧!', 'the chapter-1 list');
-  await p.press('Digit0');
-  await p.waitFor(READY, 'level 7\'s prompt', 20000);
-  await p.press('KeyX');
-  await p.waitFor(RULE, 'level 7');
-  for (const [name, key] of CHORDS) {
-    await p.chord(key);
-    await p.waitFor(BLOWN, `the misfire of ${name}`, 8000);
-    await p.waitFor(GO_ON, `the prompt after ${name}`, 8000);
-    await p.press('KeyX');
-    await p.waitFor(s => s.includes(RULE) && !s.includes(GO_ON), `level 7 again after ${name}`);
-  }
+  await enterLevel7(p);
+  await misfires(p, [['Ctrl+W', 'KeyW'], ['Ctrl+A', 'KeyA'], ['Ctrl+S', 'KeyS'], ['Ctrl+D', 'KeyD']]);
   // Ctrl+E and Ctrl+Z too: the settings console and leaving the level.
   await p.chord('KeyZ');
   await p.waitFor(MAIN_MENU, 'the main menu after Ctrl+Z');
   await p.chord('KeyE');
   await p.waitFor('控制台(第1页)', 'the settings console');
-  const kept = await p.page.evaluate(() => window.kept);
-  for (const code of ['KeyW', 'KeyA', 'KeyS', 'KeyD', 'KeyZ', 'KeyE', 'ArrowUp', 'ArrowLeft', 'ArrowDown', 'ArrowRight'])
-    check(kept[code] === true, `Ctrl+${code} is kept from the browser: ${JSON.stringify(kept)}`);
+  await checkKept(p, ['KeyW', 'KeyA', 'KeyS', 'KeyD', 'KeyZ', 'KeyE']);
 
   // The full-screen mode asks the browser for the keyboard (Ctrl+W included).
   await p.page.evaluate(() => {

@@ -171,6 +171,19 @@ class Page {
     await this.press('KeyX');
   }
 
+  // Stories off through the settings console's page 2, for tests of
+  // something else: from the main menu back to it.
+  async hideStories(mainMenu) {
+    await this.chord('KeyE');
+    await this.waitFor('控制台(第1页)', 'the settings console');
+    await this.press('KeyD');
+    await this.waitFor('控制台(第2页)', 'the settings console\'s page 2');
+    await this.press('Digit1');
+    await this.waitFor('目前状态:不显示剧情', 'the stories hidden');
+    await this.press('KeyB');
+    await this.waitFor(mainMenu, 'the main menu after the settings console');
+  }
+
   async readFile(rel) {
     return this.page.evaluate(rel => {
       try { return douding.fs.readFile(douding.home + '/' + rel, { encoding: 'utf8' }); } catch (e) { return null; }

@@ -4,7 +4,7 @@
 same exit status and the same files.
 
 Usage: same_transcripts.py NATIVE_BINARY NODE_JS SOURCE_DIR
-Exits 77 (skipped) when the web build is missing.
+Exits 77 (skipped) when either build is missing.
 """
 import concurrent.futures
 import glob
@@ -80,6 +80,10 @@ def main():
     native, node, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
     if not os.path.exists(node):
         print(f"SKIP: no web build at {node} (cmake --workflow --preset web)")
+        return 77
+    if not os.path.exists(native):
+        print(f"SKIP: no native program at {native} (cmake --workflow --preset test builds it; "
+              "or configure the web build with -DDOUDING_NATIVE_BINARY=PATH)")
         return 77
     strings = os.path.join(source, "strings")
     scripts = sorted(glob.glob(os.path.join(source, "tests", "walkthroughs", "*.script")))
