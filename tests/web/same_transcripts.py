@@ -62,7 +62,9 @@ def replay(command, script, strings):
 
 def compare(native, node, script, strings):
     a = replay([native], script, strings)
-    b = replay(["node", "--no-experimental-fetch", node], script, strings)
+    # Short runs: wasm's baseline compiler alone starts them sooner than
+    # compiling everything twice.
+    b = replay(["node", "--no-experimental-fetch", "--liftoff-only", node], script, strings)
     name = os.path.basename(script)
     if a[0] != b[0]:
         return f"{name}: exit {a[0]} natively, {b[0]} in the web build"
