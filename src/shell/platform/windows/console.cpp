@@ -1,0 +1,460 @@
+// The console on the Windows console: key records for exact held keys, text
+// in UTF-16 (right whatever the console's code page), the console's own
+// colour attributes, frames drawn over the old one in place.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "shell/platform/gbk.h"
+#include "shell/platform/places.h"
+#include "shell/platform/terminal.h"
+#include "shell/platform/windows/keys.h"
+#include "shell/platform/windows/wide.h"
+
+namespace plat {
+
+namespace {
+
+constexpr WORD CLEAR_ATTR = 7;
+
+// What the control handler needs, kept apart from the console object: it
+// runs on a thread of its own.
+struct Saved {
+    HANDLE in = INVALID_HANDLE_VALUE;
+    HANDLE out = INVALID_HANDLE_VALUE;
+    DWORD in_mode = 0, out_mode = 0;
+    bool have_in = false, have_out = false;
+    CONSOLE_CURSOR_INFO cursor{};
+    bool have_cursor = false;
+    WORD attr = CLEAR_ATTR;
+    std::atomic<bool> active{false};
+};
+Saved g_saved;
+class WinConsole;
+WinConsole* g_console = nullptr;
+std::atomic<bool> g_interrupt{false};
+HANDLE g_interrupt_event = nullptr;
+bool g_timer_period = false;
+
+// Gives the console back as the player had it. Idempotent; safe from the
+// control handler's thread.
+void give_back() {
+    if (!g_saved.active.exchange(false)) return;
+    if (g_saved.have_in) SetConsoleMode(g_saved.in, g_saved.in_mode);
+    if (g_saved.have_out) {
+        SetConsoleMode(g_saved.out, g_saved.out_mode);
+        SetConsoleTextAttribute(g_saved.out, g_saved.attr);
+    }
+    if (g_saved.have_cursor) SetConsoleCursorInfo(g_saved.out, &g_saved.cursor);
+    if (g_timer_period) {
+        timeEndPeriod(1);
+        g_timer_period = false;
+    }
+}
+
+BOOL WINAPI on_control(DWORD type) {
+    switch (type) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        // The same stop as everywhere: the game's thread sees the flag at its
+        // next wait, sleep or key test and unwinds with status 130.
+        g_interrupt = true;
+        if (g_interrupt_event) SetEvent(g_interrupt_event);
+        return TRUE;
+    default:
+        // The window is closing or the session ending: the process ends
+        // when this returns, so give the console back first.
+        give_back();
+        return FALSE;
+    }
+}
+
+LONG WINAPI on_crash(EXCEPTION_POINTERS*) {
+    give_back();
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+long hold_setting() {
+    std::string v = env("DOUDING_HOLD_MS");
+    if (!v.empty()) {
+        char* end = nullptr;
+        long n = std::strtol(v.c_str(), &end, 10);
+        if (end && *end == '\0' && n > 0 && n <= 5000) return n;
+    }
+    return 100;
+}
+
+class WinConsole final : public Console {
+public:
+    WinConsole();
+    ~WinConsole() override { restore(); }
+    void restore();
+
+    void write(std::string_view gbk) override;
+    void set_attr(int attr) override;
+    void clear() override;
+    void cursor(bool visible) override;
+    void wait_key() override;
+    bool held(int vk) override;
+    bool read_line(std::string& line, bool echo) override;
+    void sleep_ms(long ms) override { sleep_until(steady_ms() + ms); }
+    void sleep_until(std::int64_t deadline_ms) override;
+    std::int64_t steady_ms() override;
+    std::int64_t wall_time() override { return static_cast<std::int64_t>(std::time(nullptr)); }
+    void message_box(std::string_view caption_gbk, std::string_view text_gbk) override;
+    void open_url(const std::string& address) override { flush(); open_address(address); }
+    void flush() override;
+    bool interrupted() override;
+
+private:
+    struct Run {
+        WORD attr;
+        std::wstring text;
+    };
+    void add_text(std::string_view utf8);
+    void write_text(WORD attr, std::wstring_view text);
+    void erase_line_rest();
+    void end_frame();
+    COORD cursor_at();
+    SHORT width();
+    // Reads every record already there; never waits.
+    void pump();
+    // Waits for input or Ctrl+C until the steady clock reads `deadline`
+    // (-1: no deadline); then pumps.
+    void wait_input(std::int64_t deadline);
+    void check_interrupt();
+
+    HANDLE in_, out_;
+    DWORD raw_mode_ = 0;
+    win::HeldKeys keys_;
+    GbkDecoder dec_;
+    std::vector<Run> runs_;
+    WORD attr_ = CLEAR_ATTR;
+    int shown_ = -1;
+    bool frame_ = false;  // a clear is pending: the next flush draws from the top
+    SHORT high_ = 0;      // the lowest row that may still hold text
+    LARGE_INTEGER freq_{};
+};
+
+WinConsole::WinConsole()
+    : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)), keys_(hold_setting()) {
+    QueryPerformanceFrequency(&freq_);
+    g_saved.in = in_;
+    g_saved.out = out_;
+    g_saved.have_in = GetConsoleMode(in_, &g_saved.in_mode) != 0;
+    g_saved.have_out = GetConsoleMode(out_, &g_saved.out_mode) != 0;
+    if (!g_saved.have_in || !g_saved.have_out) throw Stop{2, "douding: 需要在控制台里运行 (standard input and output must be a console; use --script FILE to play headless)"};
+    g_saved.have_cursor = GetConsoleCursorInfo(out_, &g_saved.cursor) != 0;
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(out_, &info)) {
+        g_saved.attr = info.wAttributes;
+        high_ = std::max(info.dwCursorPosition.Y, info.srWindow.Bottom);
+    }
+    if (!g_interrupt_event) g_interrupt_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_saved.active = true;
+    g_console = this;
+    SetConsoleCtrlHandler(on_control, TRUE);
+    SetUnhandledExceptionFilter(on_crash);
+    // Sleeps and waits to the millisecond, not the default 15.6 ms tick.
+    g_timer_period = timeBeginPeriod(1) == TIMERR_NOERROR;
+
+    // Key records one by one; Ctrl+C stays the system's, for the handler.
+    // No quick-edit selection: a stray click would freeze the game's output.
+    raw_mode_ = (g_saved.in_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_MOUSE_INPUT |
+                                                       ENABLE_QUICK_EDIT_MODE | 0x0200 /* VT input */)) |
+                ENABLE_PROCESSED_INPUT | ENABLE_EXTENDED_FLAGS;
+    SetConsoleMode(in_, raw_mode_);
+    // Text is text: no escape sequences are interpreted in what the game shows.
+    SetConsoleMode(out_, (g_saved.out_mode & ~static_cast<DWORD>(0x0004 /* VT processing */)) |
+                             ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
+}
+
+void WinConsole::restore() {
+    flush();
+    give_back();
+    if (g_console == this) g_console = nullptr;
+}
+
+std::int64_t WinConsole::steady_ms() {
+    LARGE_INTEGER c;
+    QueryPerformanceCounter(&c);
+    return static_cast<std::int64_t>(c.QuadPart / freq_.QuadPart * 1000 + c.QuadPart % freq_.QuadPart * 1000 / freq_.QuadPart);
+}
+
+// ---- output ------------------------------------------------------------------
+
+void WinConsole::add_text(std::string_view utf8) {
+    if (utf8.empty()) return;
+    std::wstring w = win::widen(utf8);
+    if (!runs_.empty() && runs_.back().attr == attr_) runs_.back().text += w;
+    else runs_.push_back({attr_, std::move(w)});
+}
+
+void WinConsole::write(std::string_view gbk) {
+    std::string utf8;
+    dec_.feed(gbk, utf8);
+    add_text(utf8);
+}
+
+void WinConsole::set_attr(int attr) {
+    // A character cut before a colour change must not swallow the next one.
+    if (dec_.pending()) {
+        std::string utf8;
+        dec_.finish(utf8);
+        add_text(utf8);
+    }
+    attr_ = static_cast<WORD>(attr & 0xff);
+}
+
+void WinConsole::clear() {
+    if (dec_.pending()) {
+        std::string dropped;
+        dec_.finish(dropped);
+    }
+    if (frame_) runs_.clear();  // never shown: the new frame replaces it
+    else flush();
+    frame_ = true;
+}
+
+void WinConsole::cursor(bool visible) {
+    flush();
+    CONSOLE_CURSOR_INFO ci{1, visible ? TRUE : FALSE};
+    SetConsoleCursorInfo(out_, &ci);
+}
+
+COORD WinConsole::cursor_at() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(out_, &info)) return COORD{0, 0};
+    return info.dwCursorPosition;
+}
+
+SHORT WinConsole::width() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(out_, &info) || info.dwSize.X <= 0) return 80;
+    return info.dwSize.X;
+}
+
+void WinConsole::write_text(WORD attr, std::wstring_view text) {
+    if (text.empty()) return;
+    if (shown_ != attr) {
+        SetConsoleTextAttribute(out_, attr);
+        shown_ = attr;
+    }
+    while (!text.empty()) {
+        DWORD done = 0;
+        DWORD n = static_cast<DWORD>(std::min<std::size_t>(text.size(), 16384));
+        if (!WriteConsoleW(out_, text.data(), n, &done, nullptr) || done == 0) return;
+        text.remove_prefix(done);
+    }
+    high_ = std::max(high_, cursor_at().Y);
+}
+
+// What the old frame left right of the cursor on this row.
+void WinConsole::erase_line_rest() {
+    COORD at = cursor_at();
+    SHORT w = width();
+    if (at.X >= w) return;
+    DWORD n = static_cast<DWORD>(w - at.X), done;
+    FillConsoleOutputCharacterW(out_, L' ', n, at, &done);
+    FillConsoleOutputAttribute(out_, CLEAR_ATTR, n, at, &done);
+}
+
+// The rest of the old frame, below the new one.
+void WinConsole::end_frame() {
+    erase_line_rest();
+    COORD at = cursor_at();
+    if (high_ > at.Y) {
+        COORD from{0, static_cast<SHORT>(at.Y + 1)};
+        DWORD n = static_cast<DWORD>(width()) * static_cast<DWORD>(high_ - at.Y), done;
+        FillConsoleOutputCharacterW(out_, L' ', n, from, &done);
+        FillConsoleOutputAttribute(out_, CLEAR_ATTR, n, from, &done);
+    }
+    high_ = at.Y;
+}
+
+void WinConsole::flush() {
+    if (frame_) {
+        // Like cls, but drawn over the old frame instead of blanking it
+        // first: each row's old rest is erased as the row ends, the old rows
+        // below when the frame ends. Nothing blank is ever on screen.
+        SetConsoleCursorPosition(out_, COORD{0, 0});
+        for (const Run& r : runs_) {
+            std::wstring_view t = r.text;
+            for (std::size_t nl; (nl = t.find(L'\n')) != std::wstring_view::npos; t.remove_prefix(nl + 1)) {
+                write_text(r.attr, t.substr(0, nl));
+                erase_line_rest();
+                write_text(r.attr, L"\n");
+            }
+            write_text(r.attr, t);
+        }
+        end_frame();
+        frame_ = false;
+    } else {
+        for (const Run& r : runs_) write_text(r.attr, r.text);
+    }
+    runs_.clear();
+    // Typed text echoes in the colour set last.
+    if (shown_ != attr_) {
+        SetConsoleTextAttribute(out_, attr_);
+        shown_ = attr_;
+    }
+}
+
+// ---- input -------------------------------------------------------------------
+
+void WinConsole::pump() {
+    for (;;) {
+        DWORD n = 0;
+        if (!GetNumberOfConsoleInputEvents(in_, &n) || n == 0) return;
+        INPUT_RECORD recs[128];
+        DWORD got = 0;
+        if (!ReadConsoleInputW(in_, recs, 128, &got) || got == 0) return;
+        std::int64_t t = steady_ms();
+        for (DWORD i = 0; i < got; ++i) {
+            const INPUT_RECORD& r = recs[i];
+            if (r.EventType == KEY_EVENT) {
+                const KEY_EVENT_RECORD& k = r.Event.KeyEvent;
+                win::KeyRecord kr;
+                kr.down = k.bKeyDown != 0;
+                kr.vk = k.wVirtualKeyCode;
+                kr.repeat = k.wRepeatCount;
+                kr.ctrl = (k.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+                kr.t = t;
+                keys_.key(kr);
+            } else if (r.EventType == FOCUS_EVENT && !r.Event.FocusEvent.bSetFocus) {
+                keys_.focus_lost();
+            }
+        }
+    }
+}
+
+void WinConsole::check_interrupt() {
+    if (keys_.take_interrupt()) g_interrupt = true;
+    if (g_interrupt) throw Stop{130, ""};
+}
+
+bool WinConsole::interrupted() {
+    pump();
+    if (keys_.take_interrupt()) g_interrupt = true;
+    return g_interrupt;
+}
+
+void WinConsole::wait_input(std::int64_t deadline) {
+    DWORD ms = INFINITE;
+    if (deadline >= 0) {
+        std::int64_t left = deadline - steady_ms();
+        ms = left <= 0 ? 0 : static_cast<DWORD>(std::min<std::int64_t>(left, 0x7fffffff));
+    }
+    HANDLE hs[2] = {in_, g_interrupt_event};
+    DWORD r = WaitForMultipleObjects(2, hs, FALSE, ms);
+    if (r == WAIT_FAILED) {
+        // No console input to wait on: the end of input.
+        throw InputEnded{};
+    }
+    pump();
+}
+
+void WinConsole::wait_key() {
+    flush();
+    for (;;) {
+        pump();
+        check_interrupt();
+        if (keys_.take()) return;
+        wait_input(-1);
+        check_interrupt();
+        if (keys_.take()) return;
+    }
+}
+
+bool WinConsole::held(int vk) {
+    pump();
+    check_interrupt();
+    return keys_.held(vk, steady_ms());
+}
+
+void WinConsole::sleep_until(std::int64_t deadline) {
+    flush();
+    for (;;) {
+        pump();
+        check_interrupt();
+        if (steady_ms() >= deadline) return;
+        wait_input(deadline);
+        check_interrupt();
+    }
+}
+
+bool WinConsole::read_line(std::string& line, bool echo) {
+    flush();
+    // Keystrokes so far are keys, not text: take them in as keys, then drop
+    // them, so that none turns up in the line.
+    pump();
+    check_interrupt();
+    keys_.drop_queued();
+    struct Mode {
+        WinConsole& c;
+        Mode(WinConsole& con, bool echo) : c(con) {
+            DWORD m = (c.raw_mode_ | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) & ~static_cast<DWORD>(ENABLE_ECHO_INPUT);
+            if (echo) m |= ENABLE_ECHO_INPUT | ENABLE_INSERT_MODE;
+            SetConsoleMode(c.in_, m);
+        }
+        ~Mode() {
+            SetConsoleMode(c.in_, c.raw_mode_);
+            // The line editor took the releases along with the keys.
+            c.keys_.forget_held();
+        }
+    } mode(*this, echo);
+
+    std::wstring got;
+    for (;;) {
+        wchar_t buf[512];
+        DWORD n = 0;
+        BOOL ok = ReadConsoleW(in_, buf, 512, &n, nullptr);
+        if (g_interrupt) {
+            if (!echo) write_text(attr_, L"\r\n");
+            throw Stop{130, ""};
+        }
+        if (!ok || n == 0) {
+            if (got.empty()) return false;
+            break;
+        }
+        if (got.size() < 4096) got.append(buf, n);
+        if (got.find(L'\n') != std::wstring::npos || buf[n - 1] == L'\n') break;
+    }
+    // The cooked line ends in CR LF; Ctrl+Z at its start is the end of input.
+    auto nl = got.find_first_of(L"\r\n");
+    if (nl != std::wstring::npos) got.resize(nl);
+    if (!echo) write_text(attr_, L"\r\n");
+    if (!got.empty() && got[0] == 0x1A) return false;
+    line = utf8_to_gb18030(win::narrow(got));
+    return true;
+}
+
+// ---- message box ---------------------------------------------------------------
+
+void WinConsole::message_box(std::string_view caption_gbk, std::string_view text_gbk) {
+    flush();
+    std::wstring caption = win::widen(gbk_to_utf8(caption_gbk));
+    std::wstring text = win::widen(gbk_to_utf8(text_gbk));
+    MessageBoxW(GetConsoleWindow(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+bool has_terminal() {
+    DWORD m;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &m) && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &m);
+}
+
+std::unique_ptr<Console> make_terminal_console() { return std::make_unique<WinConsole>(); }
+
+void restore_terminal() {
+    if (g_console) g_console->restore();
+    give_back();
+}
+
+}  // namespace plat
