@@ -1,9 +1,9 @@
 // Level 3: the candy, the hidden wall's press counter, the flowers and the
 // one-shot password.
-#include <cstdlib>
 #include <string>
 
 #include "chapter1/early_texts.h"
+#include "shell/rand.h"
 #include "shell/screens.h"
 #include "shell/toolkit.h"
 #include "support/grid_screen.h"
@@ -24,10 +24,10 @@ const std::string kOpenedToMonster = "DDDSSAAAASSSDSDDSSAAAASA";
 const std::string kHardWay = "DDDDDDDDDDDD" "SSAAAASSSDSDDWDDDD" "AAAASSSAAAASA";
 
 int digits_for(unsigned seed, int& flowers, int& target) {
-    std::srand(seed);
-    flowers = std::rand() % 9 + 1;
-    target = std::rand() % 9 + 1;
-    std::srand(seed);
+    dd::srand(seed);
+    flowers = dd::rand() % 9 + 1;
+    target = dd::rand() % 9 + 1;
+    dd::srand(seed);
     return 100 + target * 10 + flowers;
 }
 
@@ -66,7 +66,7 @@ TEST_F(Level3, WaysThroughAndEndings) {
         SCOPED_TRACE(c.name);
         dd::reset_state(0);
         std::filesystem::remove("userdata.txt");
-        std::srand(7);
+        dd::srand(7);
         auto r = run(c.difficulty, "key none\n" + c.script, 2);
         std::string end = test::last_screen(r.transcript);
         EXPECT_NE(end.find(c.story), std::string::npos) << end;
@@ -177,7 +177,7 @@ TEST_F(Level3, FlowerHints) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.presses);
-        std::srand(99);
+        dd::srand(99);
         auto r = run(c.difficulty, keys(c.presses));
         EXPECT_EQ(test::last_screen(r.transcript).rfind("[[c 13]]" + c.hint + "\n\n", 0), 0u)
             << test::last_screen(r.transcript).substr(0, 200);
@@ -240,13 +240,13 @@ TEST_F(Level3, HardPasswordIsOneTargetFlowers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         dd::reset_input();
-        std::srand(c.seed);
+        dd::srand(c.seed);
         auto r = run(3, keys("DD" + kHardWay) + "type " + std::to_string(c.typed) + "\nkey none\n");
         bool right = test::last_screen(r.transcript).find("温馨的小屋") != std::string::npos;
         EXPECT_EQ(right, c.right);
     }
     if (swapped != answer) {
-        std::srand(5);
+        dd::srand(5);
         auto r = run(3, keys("DD" + kHardWay) + "type " + std::to_string(swapped) + "\nkey none\n");
         EXPECT_EQ(test::last_screen(r.transcript).find("温馨的小屋"), std::string::npos);
     }

@@ -1,6 +1,7 @@
 // The toolkit every screen uses: typewriter, random draws, coins, typed input.
 #include <set>
 
+#include "shell/rand.h"
 #include "shell/toolkit.h"
 #include "support/harness.h"
 
@@ -56,6 +57,29 @@ TEST_F(Toolkit, RndCoversItsBoundsOnly) {
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) seen.insert(dd::rnd(0, 6));
     EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+// The values the Windows C runtime's rand gives after each srand: the game
+// draws level 3's digits with them on every build.
+TEST_F(Toolkit, RandFollowsTheWindowsRuntime) {
+    struct Case {
+        unsigned seed;
+        int first[5];
+    } cases[] = {
+        {1, {41, 18467, 6334, 26500, 19169}},
+        {0, {38, 7719, 21238, 2437, 8855}},
+        {0xFFFFFFFFu, {35, 29739, 3374, 11141, 31308}},  // the state wraps at 2^32
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seed);
+        dd::srand(c.seed);
+        for (int want : c.first) EXPECT_EQ(dd::rand(), want);
+    }
+    // A fresh game is seeded 1, as that runtime is before any srand.
+    dd::srand(12345);
+    dd::rand();
+    dd::reset_state(0);
+    EXPECT_EQ(dd::rand(), 41);
 }
 
 TEST_F(Toolkit, WaitTruncatesToMilliseconds) {

@@ -1,11 +1,11 @@
 // Level 3: the door is a trap; the way out is a stone (easy) or a monster
 // (normal, hard) that shows up after a hidden action and asks for a
 // three-digit password, typed once.
-#include <cstdlib>
 #include <string>
 
 #include "chapter1/early_texts.h"
 #include "chapter1/level.h"
+#include "shell/rand.h"
 #include "shell/screens.h"
 #include "shell/toolkit.h"
 
@@ -127,8 +127,8 @@ void case3(Handle h) {
     int presses = kIdle;
     // Both digits are drawn on every entry, flowers first, so the sequence
     // of rand() calls is the same on every difficulty.
-    const int flowers = std::rand() % 9 + 1;
-    int target = std::rand() % 9 + 1;
+    const int flowers = rand() % 9 + 1;
+    int target = rand() % 9 + 1;
     if (difficulty != 3) target = 7;
 
     for (;;) {

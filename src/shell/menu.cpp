@@ -1,7 +1,7 @@
 // The main menu: the hub every screen returns to.
-#include <cstdlib>
 
 #include "save/save.h"
+#include "shell/rand.h"
 #include "shell/screens.h"
 #include "shell/toolkit.h"
 
@@ -46,7 +46,7 @@ void main_menu_draw(Handle h) {
 }
 
 void main_menu_pass(Handle h, Window w) {
-    std::srand(static_cast<unsigned>(h->wall_time()));
+    srand(static_cast<unsigned>(h->wall_time()));
     main_menu_draw(h);
     pause();
     // Independent tests: every held key acts, each asked when it is reached.

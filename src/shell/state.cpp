@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "shell/rand.h"
+
 namespace dd {
 
 int coin;
@@ -40,6 +42,7 @@ void reset_state(std::uint64_t seed) {
     hide_story = 0;
     show_all_levels = 0;
     rng.seed(seed);
+    srand(1);
     title[0] = "众所周知,1+1=?是一道世纪难题";
     title[1] = "新·豆丁闯关记的祖先可以在官网下载了!!!";
     title[2] = "每个人似乎都在说自己是一个小白+蒟蒻";

@@ -32,7 +32,8 @@ extern const std::string CN1;
 extern const std::string ac_SET;
 extern const std::string shop_SET;
 
-// Puts every global back to its initial value and seeds `rng` with `seed`.
+// Puts every global back to its initial value, seeds `rng` with `seed` and
+// gives rand() its initial state.
 // Static initialisation does the same with the steady clock's count.
 void reset_state(std::uint64_t seed);
 

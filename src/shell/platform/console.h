@@ -1,6 +1,7 @@
 // The console: the one interface the game talks to instead of the Windows
 // console API. Backends: posix (a real terminal), script (headless, virtual
-// time). The game never knows which one it runs on.
+// time), and one a build for other systems (terminal.h makes it). The game
+// never knows which one it runs on.
 #pragma once
 
 #include <cstdint>
@@ -79,6 +80,12 @@ public:
 
     // Forces buffered output out now.
     virtual void flush() {}
+
+    // Takes in what input has arrived, without waiting (keystrokes queue as
+    // during a sleep), and tells whether Ctrl+C was among it; the next wait
+    // or sleep then throws Stop{130}. For game code that waits outside the
+    // console (the update fetch) and must stay stoppable.
+    virtual bool interrupted() { return false; }
 };
 
 }  // namespace plat

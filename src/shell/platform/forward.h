@@ -24,6 +24,7 @@ public:
     void message_box(std::string_view caption, std::string_view text) override { inner_.message_box(caption, text); }
     void open_url(const std::string& address) override { inner_.open_url(address); }
     void flush() override { inner_.flush(); }
+    bool interrupted() override { return inner_.interrupted(); }
 
 protected:
     Console& inner_;

@@ -1,0 +1,71 @@
+// Files and folders. Every path is a std::filesystem::path: build one from a
+// game name with gbk_path() (text.h), never from narrow bytes, so Chinese
+// names reach the file system as the same characters on every platform.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+namespace fs = std::filesystem;
+
+// Who may read what the game writes. Private is for secrets (password
+// records, account folders): only the player's own user where the system
+// has such a notion; elsewhere the same as Shared.
+enum class Access { Shared, Private };
+
+// Replaces `path` with exactly `bytes`, whole or not at all: the bytes go to
+// a new temporary file beside `path`, which is then renamed over it. A crash
+// never leaves a torn file. False, with the old file untouched and no
+// temporary left behind, when anything fails. A link at `path` is replaced,
+// never written through.
+bool write_whole(const fs::path& path, std::string_view bytes, Access access = Access::Shared);
+
+// True when `path` names a regular file (following links: a link to a
+// device or a folder is not one).
+bool is_regular(const fs::path& path);
+
+// True when `path` itself is a symbolic link (not followed), dangling or not.
+bool is_link(const fs::path& path);
+
+// True when `path` names a folder (following links).
+bool is_folder(const fs::path& path);
+
+// The largest file the game reads: words and notices are far smaller.
+inline constexpr std::size_t READ_CAP = std::size_t(1) << 20;
+
+// The whole content of a regular file of at most `cap` bytes. Nothing (and
+// no hang) for anything else: missing, unreadable, a folder, a named pipe,
+// a device, or longer than `cap`. Only a regular file is ever opened for
+// reading, so a pipe cannot block the game.
+std::optional<std::string> read_bounded(const fs::path& path, std::size_t cap = READ_CAP);
+
+// Creates one folder (its parent must exist). True when `path` is a folder
+// afterwards, made now or before. Private: only the player's user may enter.
+bool make_folder(const fs::path& path, Access access = Access::Shared);
+
+struct Entry {
+    enum Kind { File, Folder, Link, Other } kind;
+    fs::path name;  // the last component only
+};
+
+// The entries of a folder, "." and ".." left out, links reported as Link
+// and never followed. Sorted by name so every platform lists alike. Empty
+// when `path` is no readable folder.
+std::vector<Entry> list_folder(const fs::path& path);
+
+// Renames `from` to `to` in one step; a file at `to` is replaced (as on
+// POSIX, also where the system's own rename refuses). A folder is renamed
+// only onto a name that does not exist. False when it did not happen.
+bool rename_entry(const fs::path& from, const fs::path& to);
+
+// Removes a file, a link (not what it points to) or a whole folder tree,
+// never following a link inside it. True when nothing is left at `path`.
+bool remove_tree(const fs::path& path);
+
+}  // namespace plat

@@ -1,0 +1,24 @@
+// The interactive console of this build (a terminal, the Windows console,
+// the page), chosen once by the build: main includes this, never a backend.
+#pragma once
+
+#include <memory>
+
+#include "shell/platform/console.h"
+
+namespace plat {
+
+// True when the game can play interactively here (POSIX: standard input and
+// output are both a terminal). main refuses to start otherwise.
+bool has_terminal();
+
+// Takes over the terminal: raw keys, the keyboard protocol if there is one,
+// handlers that give the terminal back on every way out. Throws Stop when it
+// cannot. The terminal is given back when the console is destroyed.
+std::unique_ptr<Console> make_terminal_console();
+
+// Gives the terminal back now (idempotent, safe without a console); main
+// calls it before printing a stop's message.
+void restore_terminal();
+
+}  // namespace plat
