@@ -2,6 +2,7 @@
 // in UTF-16 (right whatever the console's code page), the console's own
 // colour attributes, frames drawn over the old one in place.
 #include <windows.h>
+#include <mmsystem.h>
 
 #include <algorithm>
 #include <atomic>
