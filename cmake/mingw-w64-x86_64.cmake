@@ -19,4 +19,4 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # Every cross-built program (test discovery, ctest) runs through wine, in a
 # prefix of the build tree's own.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run ${CMAKE_BINARY_DIR}/wineprefix)

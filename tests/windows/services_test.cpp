@@ -136,14 +136,18 @@ TEST_F(Folder, FoldersAreMadeListedRenamedAndRemoved) {
     EXPECT_EQ(list[0].kind, plat::Entry::Folder);
     EXPECT_EQ(list[1].kind, plat::Entry::File);
 
-    // Files replace files; a folder never lands on an existing name.
+    // Files replace files; a folder replaces only an empty folder.
     ASSERT_TRUE(plat::write_whole(dir_ / L"f1", "1"));
     ASSERT_TRUE(plat::write_whole(dir_ / L"f2", "2"));
     EXPECT_TRUE(plat::rename_entry(dir_ / L"f1", dir_ / L"f2"));
     EXPECT_EQ(slurp(dir_ / L"f2"), "1");
-    ASSERT_TRUE(plat::make_folder(dir_ / L"other"));
-    EXPECT_FALSE(plat::rename_entry(a, dir_ / L"other"));
+    ASSERT_TRUE(plat::make_folder(dir_ / L"full"));
+    ASSERT_TRUE(plat::write_whole(dir_ / L"full" / L"kept", "k"));
+    EXPECT_FALSE(plat::rename_entry(a, dir_ / L"full"));
+    EXPECT_EQ(slurp(dir_ / L"full" / L"kept"), "k");
+    ASSERT_TRUE(plat::make_folder(dir_ / L"moved"));
     EXPECT_TRUE(plat::rename_entry(a, dir_ / L"moved"));
+    EXPECT_EQ(slurp(dir_ / L"moved" / L"b"), "b");
 
     EXPECT_TRUE(plat::remove_tree(dir_ / L"moved"));
     EXPECT_FALSE(fs::exists(dir_ / L"moved"));

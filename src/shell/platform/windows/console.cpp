@@ -80,6 +80,15 @@ LONG WINAPI on_crash(EXCEPTION_POINTERS*) {
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
+// The screen buffer on view now, the player's own, by a handle of its own:
+// some hosts let the standard output handle follow whichever buffer is on
+// view, and the game draws into the other one.
+HANDLE open_screen() {
+    HANDLE h = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    return h != INVALID_HANDLE_VALUE ? h : GetStdHandle(STD_OUTPUT_HANDLE);
+}
+
 long hold_setting() {
     std::string v = env("DOUDING_HOLD_MS");
     if (!v.empty()) {
@@ -117,12 +126,18 @@ private:
         WORD attr;
         std::wstring text;
     };
+    // A screen buffer of the console. Frames are drawn into the one not on
+    // view and then put on view whole, so no half-drawn frame is ever seen.
+    struct Screen {
+        HANDLE h = INVALID_HANDLE_VALUE;
+        SHORT high = 0;  // the lowest row that may hold text
+        int shown = -1;  // its attribute now
+    };
     void add_text(std::string_view utf8);
-    void write_text(WORD attr, std::wstring_view text);
-    void erase_line_rest();
-    void end_frame();
-    COORD cursor_at();
-    SHORT width();
+    void write_text(Screen& s, WORD attr, std::wstring_view text);
+    void blank(Screen& s);
+    Screen* back_screen();
+    void keep_last_frame();
     // Reads every record already there; never waits.
     void pump();
     // Waits for input or Ctrl+C until the steady clock reads `deadline`
@@ -131,19 +146,20 @@ private:
     void check_interrupt();
 
     HANDLE in_, out_;
+    Screen screens_[2];  // the player's own buffer, and one of ours
+    int active_ = 0;
     DWORD raw_mode_ = 0;
     win::HeldKeys keys_;
     GbkDecoder dec_;
     std::vector<Run> runs_;
     WORD attr_ = CLEAR_ATTR;
-    int shown_ = -1;
-    bool frame_ = false;  // a clear is pending: the next flush draws from the top
-    SHORT high_ = 0;      // the lowest row that may still hold text
+    bool frame_ = false;  // a clear is pending: the next flush draws a new frame
+    bool visible_ = true;
     LARGE_INTEGER freq_{};
 };
 
 WinConsole::WinConsole()
-    : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)), keys_(hold_setting()) {
+    : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(open_screen()), keys_(hold_setting()) {
     QueryPerformanceFrequency(&freq_);
     g_saved.in = in_;
     g_saved.out = out_;
@@ -154,8 +170,9 @@ WinConsole::WinConsole()
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(out_, &info)) {
         g_saved.attr = info.wAttributes;
-        high_ = std::max(info.dwCursorPosition.Y, info.srWindow.Bottom);
+        screens_[0].high = std::max(info.dwCursorPosition.Y, info.srWindow.Bottom);
     }
+    screens_[0].h = out_;
     if (!g_interrupt_event) g_interrupt_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     g_saved.active = true;
     g_console = this;
@@ -177,6 +194,7 @@ WinConsole::WinConsole()
 
 void WinConsole::restore() {
     flush();
+    keep_last_frame();
     give_back();
     if (g_console == this) g_console = nullptr;
 }
@@ -224,86 +242,103 @@ void WinConsole::clear() {
 
 void WinConsole::cursor(bool visible) {
     flush();
+    visible_ = visible;
     CONSOLE_CURSOR_INFO ci{1, visible ? TRUE : FALSE};
-    SetConsoleCursorInfo(out_, &ci);
+    for (Screen& sc : screens_)
+        if (sc.h != INVALID_HANDLE_VALUE) SetConsoleCursorInfo(sc.h, &ci);
 }
 
-COORD WinConsole::cursor_at() {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(out_, &info)) return COORD{0, 0};
-    return info.dwCursorPosition;
-}
-
-SHORT WinConsole::width() {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(out_, &info) || info.dwSize.X <= 0) return 80;
-    return info.dwSize.X;
-}
-
-void WinConsole::write_text(WORD attr, std::wstring_view text) {
+void WinConsole::write_text(Screen& sc, WORD attr, std::wstring_view text) {
     if (text.empty()) return;
-    if (shown_ != attr) {
-        SetConsoleTextAttribute(out_, attr);
-        shown_ = attr;
+    if (sc.shown != attr) {
+        SetConsoleTextAttribute(sc.h, attr);
+        sc.shown = attr;
     }
     while (!text.empty()) {
         DWORD done = 0;
         DWORD n = static_cast<DWORD>(std::min<std::size_t>(text.size(), 16384));
-        if (!WriteConsoleW(out_, text.data(), n, &done, nullptr) || done == 0) return;
+        if (!WriteConsoleW(sc.h, text.data(), n, &done, nullptr) || done == 0) return;
         text.remove_prefix(done);
     }
-    high_ = std::max(high_, cursor_at().Y);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(sc.h, &info)) sc.high = std::max(sc.high, info.dwCursorPosition.Y);
 }
 
-// What the old frame left right of the cursor on this row.
-void WinConsole::erase_line_rest() {
-    COORD at = cursor_at();
-    SHORT w = width();
-    if (at.X >= w) return;
-    DWORD n = static_cast<DWORD>(w - at.X), done;
-    FillConsoleOutputCharacterW(out_, L' ', n, at, &done);
-    FillConsoleOutputAttribute(out_, CLEAR_ATTR, n, at, &done);
+// What cls leaves: blank rows in the default colour, the cursor at the top.
+void WinConsole::blank(Screen& sc) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(sc.h, &info)) return;
+    DWORD n = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(sc.high + 1), done;
+    FillConsoleOutputCharacterW(sc.h, L' ', n, COORD{0, 0}, &done);
+    FillConsoleOutputAttribute(sc.h, CLEAR_ATTR, n, COORD{0, 0}, &done);
+    SetConsoleCursorPosition(sc.h, COORD{0, 0});
+    sc.high = 0;
 }
 
-// The rest of the old frame, below the new one.
-void WinConsole::end_frame() {
-    erase_line_rest();
-    COORD at = cursor_at();
-    if (high_ > at.Y) {
-        COORD from{0, static_cast<SHORT>(at.Y + 1)};
-        DWORD n = static_cast<DWORD>(width()) * static_cast<DWORD>(high_ - at.Y), done;
-        FillConsoleOutputCharacterW(out_, L' ', n, from, &done);
-        FillConsoleOutputAttribute(out_, CLEAR_ATTR, n, from, &done);
+// The buffer not on view, made the first time it is needed, as wide as the
+// player's window and tall enough for any screen of the game.
+WinConsole::Screen* WinConsole::back_screen() {
+    Screen& b = screens_[1 - active_];
+    if (b.h == INVALID_HANDLE_VALUE) {
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (!GetConsoleScreenBufferInfo(out_, &info)) return nullptr;
+        b.h = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        CONSOLE_TEXTMODE_BUFFER, nullptr);
+        if (b.h == INVALID_HANDLE_VALUE) return nullptr;
+        SHORT rows = std::max<SHORT>(static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1), 200);
+        SetConsoleScreenBufferSize(b.h, COORD{info.dwSize.X, rows});
+        SetConsoleMode(b.h, ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
+        CONSOLE_CURSOR_INFO ci{1, visible_ ? TRUE : FALSE};
+        SetConsoleCursorInfo(b.h, &ci);
+        b.high = rows - 1;  // unknown content: blank it all once
     }
-    high_ = at.Y;
+    return &b;
 }
 
 void WinConsole::flush() {
+    Screen* target = &screens_[active_];
     if (frame_) {
-        // Like cls, but drawn over the old frame instead of blanking it
-        // first: each row's old rest is erased as the row ends, the old rows
-        // below when the frame ends. Nothing blank is ever on screen.
-        SetConsoleCursorPosition(out_, COORD{0, 0});
-        for (const Run& r : runs_) {
-            std::wstring_view t = r.text;
-            for (std::size_t nl; (nl = t.find(L'\n')) != std::wstring_view::npos; t.remove_prefix(nl + 1)) {
-                write_text(r.attr, t.substr(0, nl));
-                erase_line_rest();
-                write_text(r.attr, L"\n");
-            }
-            write_text(r.attr, t);
-        }
-        end_frame();
         frame_ = false;
-    } else {
-        for (const Run& r : runs_) write_text(r.attr, r.text);
+        if (Screen* b = back_screen()) target = b;
+        blank(*target);
     }
+    for (const Run& r : runs_) write_text(*target, r.attr, r.text);
     runs_.clear();
-    // Typed text echoes in the colour set last.
-    if (shown_ != attr_) {
-        SetConsoleTextAttribute(out_, attr_);
-        shown_ = attr_;
+    if (target != &screens_[active_]) {
+        SetConsoleActiveScreenBuffer(target->h);
+        active_ = static_cast<int>(target - screens_);
     }
+    // Typed text echoes in the colour set last.
+    Screen& a = screens_[active_];
+    if (a.shown != attr_) {
+        SetConsoleTextAttribute(a.h, attr_);
+        a.shown = attr_;
+    }
+}
+
+// On the way out the player's own buffer comes back on view, showing the
+// game's last screen (a stop's message must stay readable).
+void WinConsole::keep_last_frame() {
+    if (active_ == 0) return;
+    Screen& from = screens_[active_];
+    CONSOLE_SCREEN_BUFFER_INFO fi, ti;
+    if (GetConsoleScreenBufferInfo(from.h, &fi) && GetConsoleScreenBufferInfo(out_, &ti)) {
+        blank(screens_[0]);
+        SHORT w = std::min(fi.dwSize.X, ti.dwSize.X);
+        SHORT rows = static_cast<SHORT>(std::min<int>(fi.dwCursorPosition.Y + 1, ti.dwSize.Y));
+        std::vector<CHAR_INFO> cells(static_cast<std::size_t>(w) * 16);
+        for (SHORT y = 0; y < rows; y = static_cast<SHORT>(y + 16)) {
+            SHORT n = static_cast<SHORT>(std::min<int>(16, rows - y));
+            SMALL_RECT r{0, y, static_cast<SHORT>(w - 1), static_cast<SHORT>(y + n - 1)};
+            if (ReadConsoleOutputW(from.h, cells.data(), COORD{w, n}, COORD{0, 0}, &r))
+                WriteConsoleOutputW(out_, cells.data(), COORD{w, n}, COORD{0, 0}, &r);
+        }
+        SetConsoleCursorPosition(out_, fi.dwCursorPosition);
+    }
+    SetConsoleActiveScreenBuffer(out_);
+    active_ = 0;
+    CloseHandle(from.h);
+    from = Screen{};
 }
 
 // ---- input -------------------------------------------------------------------
@@ -416,7 +451,7 @@ bool WinConsole::read_line(std::string& line, bool echo) {
         DWORD n = 0;
         BOOL ok = ReadConsoleW(in_, buf, 512, &n, nullptr);
         if (g_interrupt) {
-            if (!echo) write_text(attr_, L"\r\n");
+            if (!echo) write_text(screens_[active_], attr_, L"\r\n");
             throw Stop{130, ""};
         }
         if (!ok || n == 0) {
@@ -429,7 +464,7 @@ bool WinConsole::read_line(std::string& line, bool echo) {
     // The cooked line ends in CR LF; Ctrl+Z at its start is the end of input.
     auto nl = got.find_first_of(L"\r\n");
     if (nl != std::wstring::npos) got.resize(nl);
-    if (!echo) write_text(attr_, L"\r\n");
+    if (!echo) write_text(screens_[active_], attr_, L"\r\n");
     if (!got.empty() && got[0] == 0x1A) return false;
     line = utf8_to_gb18030(win::narrow(got));
     return true;

@@ -138,8 +138,13 @@ std::vector<Entry> list_folder(const fs::path& path) {
 bool rename_entry(const fs::path& from, const fs::path& to) {
     DWORD a = attrs(from);
     if (a == NO_ATTRS) return false;
-    DWORD flags = (a & FILE_ATTRIBUTE_DIRECTORY) ? 0 : MOVEFILE_REPLACE_EXISTING;
-    return MoveFileExW(from.c_str(), to.c_str(), flags) != 0;
+    if (!(a & FILE_ATTRIBUTE_DIRECTORY)) return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    // A folder takes the place of an empty folder, as on POSIX; Windows
+    // itself never moves a folder onto an existing name. RemoveDirectory
+    // fails on a folder that holds anything, so nothing is lost.
+    DWORD t = attrs(to);
+    if (t != NO_ATTRS && (t & FILE_ATTRIBUTE_DIRECTORY) && !(t & FILE_ATTRIBUTE_REPARSE_POINT)) RemoveDirectoryW(to.c_str());
+    return MoveFileExW(from.c_str(), to.c_str(), 0) != 0;
 }
 
 bool remove_tree(const fs::path& path) {
