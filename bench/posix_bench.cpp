@@ -18,10 +18,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "shell/platform/gbk.h"
+#include "menu/menu.h"
 #include "shell/platform/forward.h"
+#include "shell/platform/gbk.h"
 #include "shell/platform/posix.h"
-#include "shell/screens.h"
 #include "shell/state.h"
 #include "shell/toolkit.h"
 

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include "menu/menu.h"
 #include "shell/platform/gbk.h"
 #include "shell/platform/posix.h"
 #include "shell/platform/script.h"
-#include "shell/screens.h"
 #include "shell/state.h"
 
 namespace {

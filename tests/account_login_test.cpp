@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "account/account.h"
+#include "account/screens.h"
 #include "account_fixture.h"
 #include "save/save.h"
-#include "shell/screens.h"
 #include "shell/state.h"
 #include "shell/toolkit.h"
 

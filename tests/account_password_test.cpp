@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "account/account.h"
+#include "account/screens.h"
 #include "account_fixture.h"
-#include "shell/screens.h"
 
 namespace {
 

@@ -7,10 +7,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include "account/screens.h"
 #include "account/site.h"
 #include "account_fixture.h"
+#include "menu/menu.h"
 #include "shell/platform/forward.h"
-#include "shell/screens.h"
 #include "shell/state.h"
 #include "shell/toolkit.h"
 

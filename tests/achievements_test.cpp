@@ -1,7 +1,7 @@
 #include <array>
 #include <string>
 
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "support/harness.h"
 
 namespace {

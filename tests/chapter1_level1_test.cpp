@@ -3,7 +3,7 @@
 
 #include "chapter1/early_texts.h"
 #include "chapter1/level.h"
-#include "shell/screens.h"
+#include "chapter1/screens.h"
 #include "support/grid_screen.h"
 #include "support/harness.h"
 

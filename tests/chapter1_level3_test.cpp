@@ -3,8 +3,8 @@
 #include <string>
 
 #include "chapter1/early_texts.h"
+#include "chapter1/screens.h"
 #include "shell/rand.h"
-#include "shell/screens.h"
 #include "shell/toolkit.h"
 #include "support/grid_screen.h"
 #include "support/harness.h"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "chapter1/early_texts.h"
-#include "shell/screens.h"
+#include "chapter1/screens.h"
 #include "support/grid_screen.h"
 #include "support/harness.h"
 

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "chapter2/level8.h"
-#include "shell/screens.h"
-#include "support/harness.h"
+#include "chapter2/screens.h"
 #include "save/save.h"
+#include "support/harness.h"
 #include "support/level8_plan.h"
 
 namespace {

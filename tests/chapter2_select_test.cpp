@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/screens.h"
+#include "chapter2/screens.h"
 #include "shell/toolkit.h"
 #include "support/harness.h"
 

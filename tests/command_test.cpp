@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "save/save.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "support/harness.h"
 
 namespace {

@@ -1,4 +1,6 @@
 // Transcoding at the console's edge.
+#include <filesystem>
+
 #include "shell/platform/gbk.h"
 #include "support/harness.h"
 
@@ -37,6 +39,17 @@ TEST(Gbk, DecoderJoinsACharacterSplitAcrossWrites) {
     d.feed("\xB6", out);
     d.finish(out);
     EXPECT_EQ(out, "豆" + FFFD);
+}
+
+// A game name reaches the file system as the same characters, and a path
+// comes back to the screen as GBK; a path of folders keeps its separators.
+TEST(Gbk, NamesBecomePathsOfTheSameCharacters) {
+    const std::string zhangsan = "\xD5\xC5\xC8\xFD";  // 张三 in GBK
+    std::filesystem::path p = plat::gbk_path("user/" + zhangsan);
+    EXPECT_EQ(p, std::filesystem::path(u8"user/张三"));
+    EXPECT_EQ(p.filename(), std::filesystem::path(u8"张三"));
+    EXPECT_EQ(plat::path_gbk(p), "user/" + zhangsan);
+    EXPECT_EQ(plat::path_utf8(plat::utf8_path("桌面/备份")), "桌面/备份");
 }
 
 }  // namespace

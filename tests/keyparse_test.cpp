@@ -8,9 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/platform/keyparse.h"
+#include "shell/platform/term/decoder.h"
+#include "shell/platform/term/keyboard.h"
+#include "shell/platform/term/line_edit.h"
+#include "shell/platform/term/width.h"
 
 using namespace plat::keys;
+
+// The key parser's fuzz entry (fuzz/keyparse_fuzz.cpp), linked in.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
@@ -188,6 +194,31 @@ TEST(KeyParse, ModifierAloneIsNoKeystroke) {
     EXPECT_EQ(keystrokes("\x1b[57441;2:3u\x1b[57442;5:3u", true), 0u);
     EXPECT_EQ(keystrokes("\x1b[119;1:3u", true), 0u);  // a release
     EXPECT_EQ(keystrokes("\x1b[119;1:2u", true), 1u);  // a repeat
+}
+
+TEST(KeyParse, KittyFunctionalKeysByTheirRole) {
+    struct Case {
+        const char* bytes;
+        std::size_t events;
+        std::uint32_t code;  // of the first event
+        bool modifier;
+    } cases[] = {
+        {"\x1b[57414u", 1, ENTER, false},       // keypad Enter is Enter
+        {"\x1b[57414;5u", 1, ENTER, false},     // also with Ctrl held
+        {"\x1b[57360u", 1, 57360, true},        // Num Lock
+        {"\x1b[57454u", 1, 57454, true},        // ISO level 5 shift, the last modifier
+        {"\x1b[57455u", 1, 57455, false},       // past the modifiers: a key the game never names
+        {"\x1b[57357u", 1, 57357, false},       // before the locks
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        Decoder d;
+        std::vector<Event> evs;
+        d.add(c.bytes, 0, evs);
+        ASSERT_EQ(evs.size(), c.events);
+        EXPECT_EQ(evs[0].code, c.code);
+        EXPECT_EQ(is_modifier(evs[0].code), c.modifier);
+    }
 }
 
 TEST(KeyParse, LegacyHoldWindowExpires) {
@@ -406,11 +437,11 @@ TEST(KeyParse, SurvivesGarbage) {
     for (int i = 0; i < 2000; ++i) {
         std::vector<std::uint8_t> buf(rng() % 200);
         for (auto& b : buf) b = static_cast<std::uint8_t>(rng() % 4 == 0 ? 0x1b : rng());
-        keyparse_fuzz(buf.data(), buf.size());
+        LLVMFuzzerTestOneInput(buf.data(), buf.size());
     }
     for (const char* f : {"keys-kitty.txt", "keys-xterm.txt"}) {
         std::string all = "\x01\x03";
         for (const auto& c : load_fixture(f)) all += static_cast<char>((c.bytes.size() - 1) % 16) + c.bytes;
-        keyparse_fuzz(reinterpret_cast<const std::uint8_t*>(all.data()), all.size());
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(all.data()), all.size());
     }
 }

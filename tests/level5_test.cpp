@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "chapter1/case5.h"
+#include "chapter1/screens.h"
 #include "late_levels.h"
 #include "save/save.h"
-#include "shell/screens.h"
 #include "shell/toolkit.h"
 #include "support/harness.h"
 

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "chapter1/case7.h"
+#include "chapter1/screens.h"
 #include "late_levels.h"
 #include "save/save.h"
-#include "shell/screens.h"
 #include "shell/toolkit.h"
 #include "support/harness.h"
 

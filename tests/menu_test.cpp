@@ -1,6 +1,6 @@
 // The main menu: its lines and colours by progress, and its key tests.
+#include "menu/menu.h"
 #include "save/save.h"
-#include "shell/screens.h"
 #include "shell/toolkit.h"
 #include "support/harness.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "screens/notice_render.h"
+#include "screens/screens.h"
 #include "shell/platform/forward.h"
-#include "shell/screens.h"
 #include "support/harness.h"
 
 namespace dd {

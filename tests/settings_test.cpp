@@ -1,8 +1,8 @@
 // The settings console: both pages, their keys and the message box.
 #include <string>
 
+#include "screens/screens.h"
 #include "screens/settings_texts.h"
-#include "shell/screens.h"
 #include "support/grid_screen.h"
 #include "support/harness.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "late_levels.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "support/harness.h"
 
 namespace {

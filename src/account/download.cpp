@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "account/account.h"
-#include "shell/screens.h"
+#include "account/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

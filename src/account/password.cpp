@@ -1,16 +1,11 @@
 // Password records and the password check.
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-
-#include <sys/types.h>
-#include <sys/random.h>
-
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
+#include <string>
 
 #include "account/account.h"
+#include "shell/platform/crypto.h"
 #include "shell/platform/gbk.h"
+#include "shell/platform/places.h"
+#include "shell/platform/random.h"
 
 namespace dd {
 
@@ -19,25 +14,15 @@ namespace {
 constexpr int SALT_BYTES = 16;
 constexpr int HASH_BYTES = 32;
 
-bool os_random(unsigned char* buf, std::size_t n) {
-    if (getentropy(buf, n) == 0) return true;
-    std::ifstream in("/dev/urandom", std::ios::binary);
-    return in.read(reinterpret_cast<char*>(buf), static_cast<std::streamsize>(n)) && in.gcount() == static_cast<std::streamsize>(n);
-}
-
 // Base64 of the derived key, as the record stores it.
 std::string derive(std::string_view password_gbk, std::string_view salt, long iterations) {
     std::string pw = plat::gbk_to_utf8(password_gbk);
     unsigned char key[HASH_BYTES];
-    int ok = PKCS5_PBKDF2_HMAC(pw.data(), static_cast<int>(pw.size()),
-                               reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
-                               static_cast<int>(iterations), EVP_sha256(), HASH_BYTES, key);
+    bool ok = plat::pbkdf2_sha256(pw, salt, static_cast<unsigned>(iterations), key, HASH_BYTES);
     forget(pw);
-    if (ok != 1) return {};
-    unsigned char b64[4 * ((HASH_BYTES + 2) / 3) + 1];
-    int len = EVP_EncodeBlock(b64, key, HASH_BYTES);
-    OPENSSL_cleanse(key, sizeof key);
-    return std::string(reinterpret_cast<char*>(b64), static_cast<std::size_t>(len));
+    std::string b64 = ok ? plat::base64(key, HASH_BYTES) : std::string();
+    plat::secure_zero(key, sizeof key);
+    return b64;
 }
 
 // Compares in time that depends only on the lengths, never on where the
@@ -67,27 +52,27 @@ long parse_count(std::string_view s, long lo, long hi) {
 }  // namespace
 
 void forget(std::string& secret) {
-    if (!secret.empty()) OPENSSL_cleanse(secret.data(), secret.size());
+    plat::secure_zero(secret.data(), secret.size());
     secret.clear();
 }
 
 int new_record_iterations() {
-    const char* env = std::getenv("DOUDING_PBKDF2_ITERATIONS");
-    if (!env) return DEFAULT_ITERATIONS;
+    std::string env = plat::env("DOUDING_PBKDF2_ITERATIONS");
+    if (env.empty()) return DEFAULT_ITERATIONS;
     long v = parse_count(env, MIN_ITERATIONS, MAX_ITERATIONS);
     return v < 0 ? DEFAULT_ITERATIONS : static_cast<int>(v);
 }
 
 std::string make_record(std::string_view password_gbk, int iterations) {
     unsigned char raw[SALT_BYTES];
-    if (!os_random(raw, sizeof raw)) return {};
+    if (!plat::random_bytes(raw, sizeof raw)) return {};
     static const char hex[] = "0123456789abcdef";
     std::string salt;
     for (unsigned char b : raw) {
         salt += hex[b >> 4];
         salt += hex[b & 15];
     }
-    OPENSSL_cleanse(raw, sizeof raw);
+    plat::secure_zero(raw, sizeof raw);
     std::string hash = derive(password_gbk, salt, iterations);
     if (hash.empty()) return {};
     return std::string(RECORD_PREFIX) + std::to_string(iterations) + "$" + salt + "$" + hash;

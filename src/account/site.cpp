@@ -4,7 +4,6 @@
 #include <string>
 
 #include "account/site.h"
-#include "shell/screens.h"
 
 namespace dd {
 

@@ -7,6 +7,9 @@
 
 namespace dd {
 
+// The maker's web site: DOUDING_SITE or the built-in address.
+std::string site_base();
+
 // True for "http(s)://host" with an optional ":port" and an optional final
 // "/", and nothing else: no user, path, query or fragment.
 bool site_ok(std::string_view base);

@@ -2,8 +2,8 @@
 #include <filesystem>
 
 #include "account/account.h"
+#include "account/screens.h"
 #include "save/save.h"
-#include "shell/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

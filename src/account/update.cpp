@@ -7,8 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "account/screens.h"
 #include "account/site.h"
-#include "shell/screens.h"
 #include "shell/toolkit.h"
 
 extern char** environ;

@@ -5,7 +5,7 @@
 
 #include "chapter1/early_texts.h"
 #include "chapter1/level.h"
-#include "shell/screens.h"
+#include "chapter1/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

@@ -5,8 +5,8 @@
 
 #include "chapter1/early_texts.h"
 #include "chapter1/level.h"
+#include "chapter1/screens.h"
 #include "shell/rand.h"
-#include "shell/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

@@ -1,10 +1,9 @@
 // Level 4: two bands of spikes close in one row a turn; the television's
 // saying "1 + 1 = 3" is the key on every difficulty.
 #include "chapter1/case4.h"
-
 #include "chapter1/late.h"
+#include "chapter1/screens.h"
 #include "save/save.h"
-#include "shell/screens.h"
 
 namespace dd {
 

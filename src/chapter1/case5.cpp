@@ -6,8 +6,8 @@
 #include <string>
 
 #include "chapter1/late.h"
+#include "chapter1/screens.h"
 #include "save/save.h"
-#include "shell/screens.h"
 
 namespace dd {
 

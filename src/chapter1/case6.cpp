@@ -2,10 +2,9 @@
 // it lands, and an elevator ride down at the end. The level cannot be lost:
 // spikes send the player back to the start.
 #include "chapter1/case6.h"
-
 #include "chapter1/late.h"
+#include "chapter1/screens.h"
 #include "save/save.h"
-#include "shell/screens.h"
 
 namespace dd {
 

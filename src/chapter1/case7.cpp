@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "chapter1/late.h"
+#include "chapter1/screens.h"
 #include "save/save.h"
-#include "shell/screens.h"
 
 namespace dd {
 

@@ -1,7 +1,7 @@
 // The chapter-1 screen: the seven level lines, the hints, and the briefing
 // with its three-second countdown before a level starts.
 #include "chapter1/early_texts.h"
-#include "shell/screens.h"
+#include "chapter1/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

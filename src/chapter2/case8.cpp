@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "chapter2/screens.h"
 #include "save/save.h"
-#include "shell/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd::level8 {

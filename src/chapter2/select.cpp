@@ -1,5 +1,5 @@
 // The chapter-2 level list and the briefing before level 8.
-#include "shell/screens.h"
+#include "chapter2/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

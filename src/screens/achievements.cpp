@@ -1,5 +1,5 @@
 // The achievement list: each title green once unlocked, grey until then.
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "save/save.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

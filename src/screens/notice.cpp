@@ -4,7 +4,7 @@
 #include <string>
 
 #include "screens/notice_render.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

@@ -1,7 +1,8 @@
 // The settings console: page 1 difficulty and reloading the save code, page 2
 // story display and level-name display. Settings live in memory only.
+#include "account/screens.h"
+#include "screens/screens.h"
 #include "screens/settings_texts.h"
-#include "shell/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

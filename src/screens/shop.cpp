@@ -1,5 +1,5 @@
 // The shop: the energy gun for 60 coins, and a shield that is never sold.
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

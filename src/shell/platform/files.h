@@ -60,8 +60,9 @@ struct Entry {
 std::vector<Entry> list_folder(const fs::path& path);
 
 // Renames `from` to `to` in one step; a file at `to` is replaced (as on
-// POSIX, also where the system's own rename refuses). A folder is renamed
-// only onto a name that does not exist. False when it did not happen.
+// POSIX, also where the system's own rename refuses). A folder never
+// replaces a folder that holds anything: then the rename fails and both
+// stay. False when it did not happen.
 bool rename_entry(const fs::path& from, const fs::path& to);
 
 // Removes a file, a link (not what it points to) or a whole folder tree,

@@ -1,8 +1,8 @@
+// The portable part of text conversion; the backend converts one character
+// at a time (gbk_char.h).
 #include "shell/platform/gbk.h"
 
-#include <iconv.h>
-
-#include <cerrno>
+#include "shell/platform/gbk_char.h"
 
 namespace plat {
 
@@ -13,37 +13,6 @@ constexpr const char* REPLACEMENT = "\xEF\xBF\xBD";
 bool is_lead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 bool is_trail2(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 bool is_digit(unsigned char b) { return b >= 0x30 && b <= 0x39; }
-
-// One iconv descriptor per direction, opened on first use.
-struct Iconv {
-    iconv_t cd;
-    Iconv(const char* to, const char* from) : cd(iconv_open(to, from)) {}
-    ~Iconv() {
-        if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-    }
-    // Converts one complete character; false when iconv refuses it.
-    bool one(std::string_view in, std::string& out) {
-        if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-        char buf[16];
-        char* src = const_cast<char*>(in.data());
-        size_t left = in.size();
-        char* dst = buf;
-        size_t room = sizeof buf;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &src, &left, &dst, &room) == static_cast<size_t>(-1) || left != 0) return false;
-        out.append(buf, static_cast<size_t>(dst - buf));
-        return true;
-    }
-};
-
-Iconv& from_gb() {
-    static Iconv cd("UTF-8", "GB18030");
-    return cd;
-}
-Iconv& to_gb() {
-    static Iconv cd("GB18030", "UTF-8");
-    return cd;
-}
 
 // Length of the GB18030 character that starts `s`, 0 when `s` is a prefix
 // of one (more bytes may come), -1 when the lead byte cannot start one.
@@ -85,7 +54,7 @@ void GbkDecoder::feed(std::string_view bytes, std::string& out) {
         }
         if (n == 1) {
             out += rest[0];
-        } else if (!from_gb().one(rest.substr(0, static_cast<size_t>(n)), out)) {
+        } else if (!gb_char_to_utf8(rest.substr(0, static_cast<size_t>(n)), out)) {
             out += REPLACEMENT;
         }
         i += static_cast<size_t>(n);
@@ -122,7 +91,7 @@ std::string utf8_to_gb18030(std::string_view utf8) {
             out += utf8[i++];
             continue;
         }
-        if (n == 0 || i + n > utf8.size() || !to_gb().one(utf8.substr(i, n), out)) {
+        if (n == 0 || i + n > utf8.size() || !utf8_char_to_gb(utf8.substr(i, n), out)) {
             out += '?';
             ++i;
             // Skip the continuation bytes of a broken sequence.
@@ -133,5 +102,20 @@ std::string utf8_to_gb18030(std::string_view utf8) {
     }
     return out;
 }
+
+std::filesystem::path utf8_path(std::string_view utf8) {
+    // The u8string constructor gives the system's form: the same bytes on
+    // POSIX, UTF-16 on Windows.
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string path_utf8(const std::filesystem::path& path) {
+    std::u8string u = path.u8string();
+    return std::string(u.begin(), u.end());
+}
+
+std::filesystem::path gbk_path(std::string_view gbk) { return utf8_path(gbk_to_utf8(gbk)); }
+
+std::string path_gbk(const std::filesystem::path& path) { return utf8_to_gb18030(path_utf8(path)); }
 
 }  // namespace plat

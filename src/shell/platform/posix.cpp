@@ -21,7 +21,10 @@
 #include <vector>
 
 #include "shell/platform/gbk.h"
-#include "shell/platform/keyparse.h"
+#include "shell/platform/term/box.h"
+#include "shell/platform/term/keyboard.h"
+#include "shell/platform/term/line_edit.h"
+#include "shell/platform/term/width.h"
 
 extern char** environ;
 
@@ -154,51 +157,6 @@ std::uint32_t next_cp(std::string_view s, size_t& i) {
     for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
     i += n;
     return cp;
-}
-
-// Display columns of GBK text (double-byte characters are two wide).
-int gbk_columns(std::string_view s) {
-    int cols = 0;
-    for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            ++cols;
-            ++i;
-        } else if (i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
-            cols += 2;
-            i += 4;
-        } else {
-            cols += 2;
-            i += 2;
-        }
-    }
-    return cols;
-}
-
-// Cuts GBK text into lines of at most `width` columns, never inside a character.
-std::vector<std::string> wrap_gbk(std::string_view text, int width) {
-    std::vector<std::string> lines(1);
-    int cols = 0;
-    for (size_t i = 0; i < text.size();) {
-        auto b = static_cast<unsigned char>(text[i]);
-        if (b == '\n') {
-            lines.emplace_back();
-            cols = 0;
-            ++i;
-            continue;
-        }
-        size_t n = b < 0x80 ? 1 : (i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9') ? 4 : 2;
-        n = std::min(n, text.size() - i);
-        int w = n == 1 ? 1 : 2;
-        if (cols + w > width) {
-            lines.emplace_back();
-            cols = 0;
-        }
-        lines.back().append(text.substr(i, n));
-        cols += w;
-        i += n;
-    }
-    return lines;
 }
 
 class PosixConsole final : public Console {
@@ -601,61 +559,16 @@ bool PosixConsole::read_line(std::string& line, bool echo) {
 
 void PosixConsole::message_box(std::string_view caption_gbk, std::string_view text_gbk) {
     flush();
-    const int cols = term_width(), rows = term_height();
-    const std::string button = "[ 确定 ]";
-    const std::string mark = "(X)";
-    const int inner_max = std::max(10, cols - 6);
-    std::vector<std::string> lines = wrap_gbk(text_gbk, std::max(4, inner_max - 4));
-    int text_w = 0;
-    for (const auto& l : lines) text_w = std::max(text_w, gbk_columns(l));
-    int cap_w = gbk_columns(caption_gbk);
-    int inner = std::min(inner_max, std::max({text_w + 4, cap_w + 2, gbk_columns(button) + 4, 20}));
-    int height = static_cast<int>(lines.size()) + 6;
-    int top = std::max(1, (rows - height) / 2 + 1);
-    int left = std::max(1, (cols - inner - 2) / 2 + 1);
-
-    const int body = 0xF0, cap_attr = 0x1F, mark_attr = 0xFC, button_attr = 0x1F;
     int saved_attr = attr_, saved_shown = shown_, saved_cursor = cursor_, saved_col = col_;
-    auto at = [&](int r) { buf_ += "\x1b[" + std::to_string(top + r) + ";" + std::to_string(left) + "H"; };
-    auto pad = [&](int n) { write(std::string(static_cast<size_t>(std::max(0, n)), ' ')); };
-
     buf_ += "\x1b" "7";  // keep the cursor (and its colours) where the page left it
     cursor(false);
-    int r = 0;
-    at(r++);
-    set_attr(cap_attr);
-    write(" ");
-    write(caption_gbk);
-    pad(inner + 1 - cap_w);
-    at(r++);
-    set_attr(body);
-    pad(inner + 2);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        at(r++);
-        set_attr(body);
-        write(" ");
-        if (i == 0) {
-            set_attr(mark_attr);
-            write(mark);
-            set_attr(body);
-        } else {
-            pad(3);
+    for (const box::Row& row : box::layout(caption_gbk, text_gbk, term_width(), term_height())) {
+        buf_ += "\x1b[" + std::to_string(row.row) + ";" + std::to_string(row.col) + "H";
+        for (const box::Span& span : row.spans) {
+            set_attr(span.attr);
+            write(span.gbk);
         }
-        write(" ");
-        write(lines[i]);
-        pad(inner - 4 - gbk_columns(lines[i]));
     }
-    at(r++);
-    pad(inner + 2);
-    at(r++);
-    int bw = gbk_columns(button);
-    pad((inner + 2 - bw) / 2);
-    set_attr(button_attr);
-    write(button);
-    set_attr(body);
-    pad(inner + 2 - bw - (inner + 2 - bw) / 2);
-    at(r++);
-    pad(inner + 2);
     flush();
 
     // Keys queued before the box stay for the page; the box takes its own.
@@ -668,8 +581,7 @@ void PosixConsole::message_box(std::string_view caption_gbk, std::string_view te
         check_interrupt();
         while (auto k = kb.take()) {
             bool ctrl = (k->mods & keys::CTRL) != 0;
-            if (!ctrl && (k->code == keys::ENTER || k->code == keys::SPACE || k->code == keys::ESC ||
-                          k->code == 57414 /* keypad Enter */))
+            if (!ctrl && (k->code == keys::ENTER || k->code == keys::SPACE || k->code == keys::ESC))
                 closed = true;
         }
         if (!alive) throw InputEnded{};

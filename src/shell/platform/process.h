@@ -8,8 +8,9 @@
 namespace plat {
 
 enum class FetchResult {
-    Done,       // the body (possibly empty) was written to the file
-    Failed,     // no answer, an error status, a timeout: the file is empty
+    Done,       // the server answered; its body (an error page, or empty,
+                // as it may be) is in the file
+    Failed,     // no answer, a bad address, a timeout: the file is empty
     Cancelled,  // `cancelled` said stop; the fetch was ended at once
 };
 

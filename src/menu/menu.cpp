@@ -1,8 +1,13 @@
 // The main menu: the hub every screen returns to.
 
+#include "account/screens.h"
+#include "account/site.h"
+#include "chapter1/screens.h"
+#include "chapter2/screens.h"
+#include "menu/menu.h"
 #include "save/save.h"
+#include "screens/screens.h"
 #include "shell/rand.h"
-#include "shell/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {

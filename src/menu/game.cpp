@@ -1,4 +1,5 @@
-#include "shell/screens.h"
+#include "account/screens.h"
+#include "menu/menu.h"
 #include "shell/toolkit.h"
 
 namespace dd {

@@ -1,7 +1,9 @@
 // Plain ASCII only: fuzz builds compile this without the GBK execution charset.
-#include "shell/platform/keyparse.h"
+#include "shell/platform/term/decoder.h"
 
 #include <algorithm>
+
+#include "shell/platform/term/width.h"
 
 namespace plat::keys {
 
@@ -9,7 +11,6 @@ namespace {
 
 constexpr std::size_t MAX_SEQ = 64;       // longer CSI sequences are garbage
 constexpr std::size_t MAX_STRING = 4096;  // OSC/DCS answers we never asked for
-constexpr std::int64_t REPEAT_GAP = 125;  // slower than this is typing, not auto-repeat
 constexpr int LOCK_BITS = 64 | 128;       // caps lock, num lock
 
 Event key(std::uint32_t code, int mods, std::int64_t t) {
@@ -18,17 +19,6 @@ Event key(std::uint32_t code, int mods, std::int64_t t) {
     e.mods = mods;
     e.t = t;
     return e;
-}
-
-bool is_modifier(std::uint32_t code) {
-    return (code >= 57441 && code <= 57454) || (code >= 57358 && code <= 57360);
-}
-
-int vk_of(std::uint32_t code) {
-    if (code >= 'a' && code <= 'z') return static_cast<int>(code - 'a' + 'A');
-    if (code >= '0' && code <= '9') return static_cast<int>(code);
-    if (code == LEFT_CTRL || code == RIGHT_CTRL) return 17;
-    return 0;
 }
 
 // Fields of a CSI body split at ';' and ':'; -1 stands for an empty number.
@@ -62,29 +52,18 @@ void mods_and_action(const Params& ps, std::size_t i, Event& e) {
     e.action = (a == 2) ? Event::Repeat : (a == 3) ? Event::Release : Event::Press;
 }
 
-std::uint32_t decode_utf8(std::string_view s) {
-    auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])); };
-    if (s.size() == 2) return ((b(0) & 0x1f) << 6) | (b(1) & 0x3f);
-    if (s.size() == 3) return ((b(0) & 0x0f) << 12) | ((b(1) & 0x3f) << 6) | (b(2) & 0x3f);
-    if (s.size() == 4) return ((b(0) & 0x07) << 18) | ((b(1) & 0x3f) << 12) | ((b(2) & 0x3f) << 6) | (b(3) & 0x3f);
-    return s.empty() ? 0 : b(0);
+const FunctionalKey* functional(std::uint32_t code) {
+    for (const auto& k : KITTY_FUNCTIONAL_KEYS)
+        if (code >= k.first && code <= k.last) return &k;
+    return nullptr;
 }
 
 }  // namespace
 
-int columns(std::uint32_t cp) {
-    static const std::uint32_t wide[][2] = {
-        {0x1100, 0x115f}, {0x2e80, 0x303e}, {0x3041, 0x33ff}, {0x3400, 0x4dbf},
-        {0x4e00, 0x9fff}, {0xa000, 0xa4cf}, {0xac00, 0xd7a3}, {0xf900, 0xfaff},
-        {0xfe30, 0xfe4f}, {0xff00, 0xff60}, {0xffe0, 0xffe6}, {0x1f300, 0x1f64f},
-        {0x1f900, 0x1f9ff}, {0x20000, 0x3fffd},
-    };
-    for (const auto& r : wide)
-        if (cp >= r[0] && cp <= r[1]) return 2;
-    return 1;
+bool is_modifier(std::uint32_t code) {
+    const FunctionalKey* k = functional(code);
+    return k && (k->role == FunctionalKey::Modifier || k->role == FunctionalKey::Lock);
 }
-
-// ---- Decoder -------------------------------------------------------------
 
 void Decoder::add(std::string_view bytes, std::int64_t t_ms, std::vector<Event>& out) {
     for (char c : bytes) byte(static_cast<unsigned char>(c), t_ms, out);
@@ -301,6 +280,7 @@ void Decoder::csi(std::int64_t t, std::vector<Event>& out) {
         long code = param(ps, 0, 0, -1);
         if (code < 0) return;
         e.code = static_cast<std::uint32_t>(code);
+        if (const FunctionalKey* k = functional(e.code); k && k->role == FunctionalKey::Enter) e.code = ENTER;
         mods_and_action(ps, 1, e);
         e.exact = true;
     } else if (final == '~') {
@@ -328,199 +308,4 @@ void Decoder::csi(std::int64_t t, std::vector<Event>& out) {
     out.push_back(std::move(e));
 }
 
-// ---- Keyboard ------------------------------------------------------------
-
-int Keyboard::slot(int vk) {
-    if (vk >= '0' && vk <= '9') return vk - '0';
-    if (vk >= 'A' && vk <= 'Z') return 10 + vk - 'A';
-    if (vk == 17) return 36;
-    return -1;
-}
-
-void Keyboard::touch(int s, std::int64_t t) {
-    Timed& k = timed_[s];
-    k.gap = k.seen ? t - k.last : -1;
-    k.last = t;
-    k.seen = true;
-}
-
-bool Keyboard::timed_held(int s, std::int64_t now) const {
-    const Timed& k = timed_[s];
-    if (!k.seen) return false;
-    std::int64_t window = hold_ms_;
-    // Auto-repeat keeps arriving every few tens of ms: the key stays down
-    // until the repeats stop.
-    if (k.gap >= 0 && k.gap <= REPEAT_GAP) window = std::max<std::int64_t>(window, 3 * k.gap);
-    return now - k.last < window;
-}
-
-void Keyboard::forget_held() {
-    std::fill(std::begin(down_), std::end(down_), false);
-    for (auto& k : timed_) k = Timed{};
-    left_ctrl_ = right_ctrl_ = ctrl_mod_ = false;
-}
-
-void Keyboard::apply(const Event& e) {
-    switch (e.type) {
-    case Event::KittyFlags:
-        kitty_flags_ = e.value;
-        return;
-    case Event::DeviceAttrs:
-        attrs_seen_ = true;
-        return;
-    case Event::ModeReport:
-        modes_.emplace_back(e.mode, e.value);
-        return;
-    case Event::FocusOut:
-        forget_held();
-        return;
-    case Event::FocusIn:
-        return;
-    case Event::Key:
-        break;
-    }
-    bool exact = e.exact && protocol_;
-    if (e.action == Event::Release && !exact) return;
-    bool modifier = is_modifier(e.code);
-    int vk = vk_of(e.code);
-    if (exact) {
-        bool down = e.action != Event::Release;
-        if (e.code == LEFT_CTRL) left_ctrl_ = down;
-        if (e.code == RIGHT_CTRL) right_ctrl_ = down;
-        if (e.code == LEFT_CTRL || e.code == RIGHT_CTRL) {
-            if (!down) ctrl_mod_ = false;
-        } else if (!modifier) {
-            // Ctrl may have gone down while we were not looking (focus).
-            ctrl_mod_ = (e.mods & CTRL) != 0;
-        }
-        if (vk && vk != 17) down_[slot(vk)] = down;
-    } else {
-        if (vk) touch(slot(vk), e.t);
-        if (e.mods & CTRL) touch(slot(17), e.t);
-    }
-    if (e.action == Event::Release || modifier) return;
-    if (e.code == 'c' && (e.mods & CTRL)) {
-        interrupt_ = true;
-        return;
-    }
-    if (queue_.size() < MAX_QUEUE) queue_.push_back({e.code, e.mods, e.t});
-}
-
-bool Keyboard::held(int vk, std::int64_t now) const {
-    int s = slot(vk);
-    if (s < 0) return false;
-    if (vk == 17) return left_ctrl_ || right_ctrl_ || ctrl_mod_ || timed_held(s, now);
-    return down_[s] || timed_held(s, now);
-}
-
-std::optional<Keystroke> Keyboard::take() {
-    if (queue_.empty()) return std::nullopt;
-    Keystroke k = queue_.front();
-    queue_.pop_front();
-    return k;
-}
-
-bool Keyboard::take_interrupt() {
-    bool i = interrupt_;
-    interrupt_ = false;
-    return i;
-}
-
-std::optional<int> Keyboard::mode_state(int mode) const {
-    for (auto it = modes_.rbegin(); it != modes_.rend(); ++it)
-        if (it->first == mode) return it->second;
-    return std::nullopt;
-}
-
-// ---- KeyParser -----------------------------------------------------------
-
-void KeyParser::add(std::string_view bytes, std::int64_t t_ms) {
-    evs_.clear();
-    dec_.add(bytes, t_ms, evs_);
-    for (const Event& e : evs_) kb_.apply(e);
-}
-
-void KeyParser::timeout(std::int64_t t_ms) {
-    evs_.clear();
-    dec_.timeout(t_ms, evs_);
-    for (const Event& e : evs_) kb_.apply(e);
-}
-
-// ---- LineEdit ------------------------------------------------------------
-
-void LineEdit::erase_last(std::string& echo_out) {
-    if (chars_.empty()) return;
-    auto [bytes, cols] = chars_.back();
-    chars_.pop_back();
-    text_.resize(text_.size() - bytes);
-    if (!echo_) return;
-    echo_out.append(cols, '\b');
-    echo_out.append(cols, ' ');
-    echo_out.append(cols, '\b');
-}
-
-LineEdit::Result LineEdit::apply(const Event& e, std::string& echo_out) {
-    if (e.type != Event::Key || e.action == Event::Release) return More;
-    bool ctrl = (e.mods & CTRL) != 0;
-    if (ctrl && e.code == 'c') return Interrupt;
-    if (e.code == ENTER) {
-        echo_out += '\n';  // also without echo: what follows starts on a new line
-        return Done;
-    }
-    if (ctrl && e.code == 'd') return text_.empty() ? Eof : More;
-    if (ctrl && e.code == 'u') {
-        while (!chars_.empty()) erase_last(echo_out);
-        return More;
-    }
-    if (e.code == BACKSPACE) {
-        erase_last(echo_out);
-        return More;
-    }
-    if (ctrl || (e.mods & ALT)) return More;
-    std::string s = e.text;
-    if (e.code == TAB) s = " ";
-    if (s.empty() && e.code >= 32 && e.code < 127) {
-        char c = static_cast<char>(e.code);
-        if ((e.mods & SHIFT) && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        s.assign(1, c);
-    }
-    if (s.empty() || text_.size() + s.size() > MAX_BYTES) return More;
-    int cols = s.size() == 1 ? 1 : cs_ == Charset::Gbk ? 2 : columns(decode_utf8(s));
-    text_ += s;
-    chars_.emplace_back(static_cast<std::uint8_t>(s.size()), static_cast<std::uint8_t>(cols));
-    if (echo_) echo_out += s;
-    return More;
-}
-
 }  // namespace plat::keys
-
-void keyparse_fuzz(const std::uint8_t* data, std::size_t size) {
-    using namespace plat::keys;
-    if (size < 2) return;
-    Charset cs = (data[0] & 1) ? Charset::Gbk : Charset::Utf8;
-    KeyParser p(100, cs);
-    p.keyboard().set_protocol(data[1] & 1);
-    Decoder d(cs);
-    LineEdit line((data[1] & 2) != 0, cs);
-    std::vector<Event> evs;
-    std::string echo;
-    std::int64_t t = 0;
-    for (std::size_t i = 2; i < size;) {
-        std::size_t n = data[i] % 16 + 1;
-        t += data[i] >> 3;
-        ++i;
-        std::string_view chunk(reinterpret_cast<const char*>(data + i), std::min(n, size - i));
-        i += chunk.size();
-        p.add(chunk, t);
-        p.timeout(t);
-        for (int vk : {17, int('0'), int('9'), int('A'), int('Z')}) (void)p.held(vk, t);
-        while (p.keyboard().queued() > 8) p.keyboard().take();
-        (void)p.keyboard().take_interrupt();
-        evs.clear();
-        d.add(chunk, t, evs);
-        d.timeout(t, evs);
-        for (const Event& e : evs)
-            if (line.apply(e, echo) != LineEdit::More) line = LineEdit((data[1] & 2) != 0, cs);
-        echo.clear();
-    }
-}
