@@ -12,10 +12,21 @@ namespace plat {
 // output are both a terminal). main refuses to start otherwise.
 bool has_terminal();
 
+// What the game asks of the window: the smallest size (in columns and
+// rows) its screens fit in; 0 asks nothing. Where the backend can tell the
+// window's size, a smaller window (at the start or after a resize) gets a
+// short message naming both sizes, and the game waits, keys dropped and
+// Ctrl+C still stopping it, until the window is large enough; then the
+// screen that was showing is drawn again.
+struct TerminalNeeds {
+    int cols = 0;
+    int rows = 0;
+};
+
 // Takes over the terminal: raw keys, the keyboard protocol if there is one,
 // handlers that give the terminal back on every way out. Throws Stop when it
 // cannot. The terminal is given back when the console is destroyed.
-std::unique_ptr<Console> make_terminal_console();
+std::unique_ptr<Console> make_terminal_console(const TerminalNeeds& needs);
 
 // Gives the terminal back now (idempotent, safe without a console); main
 // calls it before printing a stop's message.
