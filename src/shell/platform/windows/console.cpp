@@ -101,9 +101,13 @@ long hold_setting() {
 
 class WinConsole final : public Console {
 public:
-    WinConsole();
+    explicit WinConsole(const TerminalNeeds& needs);
     ~WinConsole() override { restore(); }
     void restore();
+    void grow_window();
+    // A window smaller than the game needs: a message, then a wait until it
+    // is large enough, then the screen that was showing, drawn again.
+    void fit_window();
 
     void write(std::string_view gbk) override;
     void set_attr(int attr) override;
@@ -134,32 +138,36 @@ private:
         int shown = -1;  // its attribute now
     };
     void add_text(std::string_view utf8);
+    void draw(const std::vector<Run>& runs);
+    bool fits();
     void write_text(Screen& s, WORD attr, std::wstring_view text);
     void blank(Screen& s);
     Screen* back_screen();
     void keep_last_frame();
     // Reads every record already there; never waits.
-    void pump();
+    void pump(bool resizing = false);
     // Waits for input or Ctrl+C until the steady clock reads `deadline`
     // (-1: no deadline); then pumps.
     void wait_input(std::int64_t deadline);
     void check_interrupt();
 
     HANDLE in_, out_;
+    TerminalNeeds needs_;
     Screen screens_[2];  // the player's own buffer, and one of ours
     int active_ = 0;
     DWORD raw_mode_ = 0;
     win::HeldKeys keys_;
     GbkDecoder dec_;
-    std::vector<Run> runs_;
+    std::vector<Run> runs_;   // not yet on screen
+    std::vector<Run> frame_;  // everything since the last clear, for a redraw
     WORD attr_ = CLEAR_ATTR;
-    bool frame_ = false;  // a clear is pending: the next flush draws a new frame
+    bool framing_ = false;  // a clear is pending: the next flush draws a new frame
     bool visible_ = true;
     LARGE_INTEGER freq_{};
 };
 
-WinConsole::WinConsole()
-    : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(open_screen()), keys_(hold_setting()) {
+WinConsole::WinConsole(const TerminalNeeds& needs)
+    : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(open_screen()), needs_(needs), keys_(hold_setting()) {
     QueryPerformanceFrequency(&freq_);
     g_saved.in = in_;
     g_saved.out = out_;
@@ -210,8 +218,10 @@ std::int64_t WinConsole::steady_ms() {
 void WinConsole::add_text(std::string_view utf8) {
     if (utf8.empty()) return;
     std::wstring w = win::widen(utf8);
-    if (!runs_.empty() && runs_.back().attr == attr_) runs_.back().text += w;
-    else runs_.push_back({attr_, std::move(w)});
+    for (std::vector<Run>* v : {&runs_, &frame_}) {
+        if (!v->empty() && v->back().attr == attr_) v->back().text += w;
+        else v->push_back({attr_, w});
+    }
 }
 
 void WinConsole::write(std::string_view gbk) {
@@ -235,9 +245,10 @@ void WinConsole::clear() {
         std::string dropped;
         dec_.finish(dropped);
     }
-    if (frame_) runs_.clear();  // never shown: the new frame replaces it
+    if (framing_) runs_.clear();  // never shown: the new frame replaces it
     else flush();
-    frame_ = true;
+    framing_ = true;
+    frame_.clear();
 }
 
 void WinConsole::cursor(bool visible) {
@@ -296,17 +307,13 @@ WinConsole::Screen* WinConsole::back_screen() {
 }
 
 void WinConsole::flush() {
-    Screen* target = &screens_[active_];
-    if (frame_) {
-        frame_ = false;
-        if (Screen* b = back_screen()) target = b;
-        blank(*target);
-    }
-    for (const Run& r : runs_) write_text(*target, r.attr, r.text);
-    runs_.clear();
-    if (target != &screens_[active_]) {
-        SetConsoleActiveScreenBuffer(target->h);
-        active_ = static_cast<int>(target - screens_);
+    if (framing_) {
+        framing_ = false;
+        runs_.clear();
+        draw(frame_);
+    } else {
+        for (const Run& r : runs_) write_text(screens_[active_], r.attr, r.text);
+        runs_.clear();
     }
     // Typed text echoes in the colour set last.
     Screen& a = screens_[active_];
@@ -314,6 +321,71 @@ void WinConsole::flush() {
         SetConsoleTextAttribute(a.h, attr_);
         a.shown = attr_;
     }
+}
+
+// A whole new screen, drawn out of view, then put on view.
+void WinConsole::draw(const std::vector<Run>& runs) {
+    Screen* target = &screens_[active_];
+    if (Screen* b = back_screen()) target = b;
+    blank(*target);
+    for (const Run& r : runs) write_text(*target, r.attr, r.text);
+    if (target != &screens_[active_]) {
+        SetConsoleActiveScreenBuffer(target->h);
+        active_ = static_cast<int>(target - screens_);
+    }
+}
+
+bool WinConsole::fits() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    // A console that tells no size is not held up.
+    if (!GetConsoleScreenBufferInfo(screens_[active_].h, &info)) return true;
+    return info.srWindow.Right - info.srWindow.Left + 1 >= needs_.cols &&
+           info.srWindow.Bottom - info.srWindow.Top + 1 >= needs_.rows;
+}
+
+// A console window can be made larger by the program itself, up to what the
+// screen holds: do that before asking the player.
+void WinConsole::grow_window() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (fits() || !GetConsoleScreenBufferInfo(out_, &info)) return;
+    COORD largest = GetLargestConsoleWindowSize(out_);
+    SHORT cols = static_cast<SHORT>(std::max<int>(info.srWindow.Right - info.srWindow.Left + 1, needs_.cols));
+    SHORT rows = static_cast<SHORT>(std::max<int>(info.srWindow.Bottom - info.srWindow.Top + 1, needs_.rows));
+    if (largest.X > 0) cols = std::min(cols, largest.X);
+    if (largest.Y > 0) rows = std::min(rows, largest.Y);
+    COORD size{std::max(info.dwSize.X, cols), std::max(info.dwSize.Y, rows)};
+    if (size.X != info.dwSize.X || size.Y != info.dwSize.Y) SetConsoleScreenBufferSize(out_, size);
+    SHORT top = static_cast<SHORT>(std::min<int>(info.srWindow.Top, size.Y - rows));
+    SMALL_RECT win{0, top, static_cast<SHORT>(cols - 1), static_cast<SHORT>(top + rows - 1)};
+    SetConsoleWindowInfo(out_, TRUE, &win);
+}
+
+void WinConsole::fit_window() {
+    if ((needs_.cols <= 0 && needs_.rows <= 0) || fits()) return;
+    std::wstring shown_size;
+    while (!fits()) {
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        GetConsoleScreenBufferInfo(screens_[active_].h, &info);
+        std::wstring now = std::to_wstring(info.srWindow.Right - info.srWindow.Left + 1) + L"x" +
+                           std::to_wstring(info.srWindow.Bottom - info.srWindow.Top + 1);
+        if (now != shown_size) {
+            shown_size = now;
+            Screen& a = screens_[active_];
+            blank(a);
+            write_text(a, CLEAR_ATTR,
+                       L"窗口太小:需要" + std::to_wstring(needs_.cols) + L"x" +
+                           std::to_wstring(needs_.rows) + L",当前" + now + L",请放大窗口");
+        }
+        HANDLE hs[2] = {in_, g_interrupt_event};
+        if (WaitForMultipleObjects(2, hs, FALSE, 250) == WAIT_FAILED) break;
+        pump(true);
+        if (g_interrupt) throw Stop{130, ""};
+        // Keys pressed while the game cannot be seen are not for it.
+        keys_.drop_queued();
+    }
+    keys_.forget_held();
+    keys_.drop_queued();
+    if (!framing_) draw(frame_);
 }
 
 // On the way out the player's own buffer comes back on view, showing the
@@ -343,13 +415,14 @@ void WinConsole::keep_last_frame() {
 
 // ---- input -------------------------------------------------------------------
 
-void WinConsole::pump() {
+void WinConsole::pump(bool resizing) {
+    bool resized = false;
     for (;;) {
         DWORD n = 0;
-        if (!GetNumberOfConsoleInputEvents(in_, &n) || n == 0) return;
+        if (!GetNumberOfConsoleInputEvents(in_, &n) || n == 0) break;
         INPUT_RECORD recs[128];
         DWORD got = 0;
-        if (!ReadConsoleInputW(in_, recs, 128, &got) || got == 0) return;
+        if (!ReadConsoleInputW(in_, recs, 128, &got) || got == 0) break;
         std::int64_t t = steady_ms();
         for (DWORD i = 0; i < got; ++i) {
             const INPUT_RECORD& r = recs[i];
@@ -364,9 +437,12 @@ void WinConsole::pump() {
                 keys_.key(kr);
             } else if (r.EventType == FOCUS_EVENT && !r.Event.FocusEvent.bSetFocus) {
                 keys_.focus_lost();
+            } else if (r.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+                resized = true;
             }
         }
     }
+    if (resized && !resizing) fit_window();
 }
 
 void WinConsole::check_interrupt() {
@@ -486,7 +562,12 @@ bool has_terminal() {
     return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &m) && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &m);
 }
 
-std::unique_ptr<Console> make_terminal_console() { return std::make_unique<WinConsole>(); }
+std::unique_ptr<Console> make_terminal_console(const TerminalNeeds& needs) {
+    auto con = std::make_unique<WinConsole>(needs);
+    con->grow_window();
+    con->fit_window();
+    return con;
+}
 
 void restore_terminal() {
     if (g_console) g_console->restore();
