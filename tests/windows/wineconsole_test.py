@@ -39,6 +39,7 @@ class Console:
         return r.stdout.decode("utf-8", "replace") if r.returncode == 0 else None
 
     def wait_for(self, text, timeout=20):
+        text = text.rstrip()  # rows are read without their trailing blanks
         end = time.time() + timeout
         shown = None
         while time.time() < end:
@@ -47,6 +48,12 @@ class Console:
                 return shown
             time.sleep(0.2)
         raise AssertionError(f"never on screen: {text!r}; the screen was:\n{shown}")
+
+    def screenshot(self, name):
+        """What the player sees, kept beside the test for a person to look at."""
+        if shutil.which("import"):
+            subprocess.run(["import", "-window", "root", os.path.join(os.getcwd(), name)], env=self.env,
+                           stderr=subprocess.DEVNULL)
 
     def xdo(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True)
@@ -150,39 +157,42 @@ def main():
         con.wait_for("玩家数据读取成功!按任意键开始游戏")
         con.press("space")
         con.wait_for("请选择想要游玩的章节")
+        con.screenshot("wineconsole_menu.png")
 
-        # A chord: Ctrl held, then E.
+        # A chord, Ctrl held, then E, opens the settings console; its second
+        # page turns the stories off.
         con.chord("e")
         con.wait_for("控制台(第1页)")
+        con.press("d")
+        con.wait_for("控制台(第2页)")
+        con.press("1")
+        con.wait_for("目前状态:不显示剧情")
         con.press("b")
         con.wait_for("请选择想要游玩的章节")
 
-        # Level 8: skip the story (Ctrl+Z held), then watch the flight.
+        # Level 8: its first frame waits for a key.
         con.press("2")
         time.sleep(0.5)
         con.press("4")
-        time.sleep(3.5)
-        con.xdo("keydown", "ctrl")
-        con.press("z", 0.4)
-        con.xdo("keyup", "ctrl")
         con.wait_for("累计里程:0")
         watcher = subprocess.Popen([WINE_RUN, PREFIX, os.path.join(work, "screen_reader.exe"), "douding.exe",
                                     "--watch", "3000"], cwd=work, env=env, stdout=subprocess.PIPE,
                                    stderr=subprocess.DEVNULL)
         time.sleep(0.5)
-        # W down starts the flight (the first frame waits for a key) and is
-        # held for two or three steps of 50 ms; then it goes up.
+        # W down starts the flight (the first frame waits for a key); W is
+        # seen held at that step and the next, 50 ms later, and up by the
+        # third: from row 6 up to 2, a third rise would hit the top wall.
         con.xdo("keydown", "w")
-        time.sleep(0.11)
+        time.sleep(0.075)
         con.xdo("keyup", "w")
+        time.sleep(0.2)
+        con.screenshot("wineconsole_level8.png")
         watch = watcher.communicate(timeout=30)[0].decode("utf-8", "replace")
-        subprocess.run(["import", "-window", "root", os.path.join(os.getcwd(), "wineconsole_level8.png")],
-                       env=env, stderr=subprocess.DEVNULL)
 
         rows = player_rows(watch)
         flight = [row for _, row in rows]
         print("level 8 rows by step:", rows)
-        assert len(flight) > 5 and flight[0] is not None, watch[-3000:]
+        assert len(flight) > 5 and flight[0] is not None, f"too few frames seen: {rows}"
         start = flight[0]
         assert None not in flight[:-1], f"a frame was seen half drawn: {rows}"
         low = min(r for r in flight if r is not None)
