@@ -129,3 +129,53 @@ TEST(KeysEdges, QueueIsBoundedAndTakenInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+using plat::win::LineKeys;
+namespace keys = plat::keys;
+
+KeyRecord typed(unsigned vk, char16_t ch, bool ctrl = false) { return {true, vk, 1, ctrl, 0, ch}; }
+
+TEST(LineKeysTable, RecordsBecomeEditorEvents) {
+    struct {
+        const char* name;
+        KeyRecord record;
+        bool event;
+        std::uint32_t code;
+        int mods;
+        std::string text;
+    } cases[] = {
+        {"letter", typed('A', u'a'), true, 'a', 0, "a"},
+        {"shifted letter keeps its case as text", typed('A', u'A'), true, 'a', 0, "A"},
+        {"Chinese from an input method", typed(0xE5, u'\u5f20'), true, 0x5f20, 0, "张"},
+        {"Enter", typed(0x0D, u'\r'), true, keys::ENTER, 0, ""},
+        {"Backspace", typed(0x08, 8), true, keys::BACKSPACE, 0, ""},
+        {"Ctrl+C", typed('C', 3, true), true, 'c', keys::CTRL, ""},
+        {"Ctrl+Z is the end of input", typed('Z', 26, true), true, 'd', keys::CTRL, ""},
+        {"AltGr character is text", typed('Q', u'@', true), true, '@', 0, "@"},
+        {"release", {false, 'A', 1, false, 0, u'a'}, false, 0, 0, ""},
+        {"Shift alone", typed(0x10, 0), false, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        LineKeys lk;
+        keys::Event e;
+        ASSERT_EQ(lk.event(c.record, e), c.event) << c.name;
+        if (!c.event) continue;
+        EXPECT_EQ(e.code, c.code) << c.name;
+        EXPECT_EQ(e.mods, c.mods) << c.name;
+        EXPECT_EQ(e.text, c.text) << c.name;
+    }
+}
+
+TEST(LineKeysTable, SurrogatePairsInTwoRecordsAreOneCharacter) {
+    LineKeys lk;
+    keys::Event e;
+    EXPECT_FALSE(lk.event(typed(0, 0xD83D), e));
+    ASSERT_TRUE(lk.event(typed(0, 0xDE00), e));
+    EXPECT_EQ(e.text, "\xF0\x9F\x98\x80");
+    // A low surrogate without its high half carries nothing.
+    EXPECT_FALSE(LineKeys().event(typed(0, 0xDE00), e));
+}
+
+}  // namespace

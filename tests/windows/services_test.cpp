@@ -73,7 +73,8 @@ TEST(Text, BrokenBytesNeverSwallowTheNextCharacter) {
 
 TEST(Text, PathsCarryTheNameAsUtf16) {
     fs::path p = plat::gbk_path("user/\xD5\xC5\xC8\xFD");
-    EXPECT_EQ(p.native(), L"user\\\u5f20\u4e09");
+    EXPECT_EQ(p.filename().native(), L"\u5f20\u4e09");
+    EXPECT_EQ(p.parent_path(), fs::path(L"user"));
     EXPECT_EQ(plat::path_gbk(p.filename()), "\xD5\xC5\xC8\xFD");
     EXPECT_EQ(plat::path_utf8(plat::utf8_path("中文.script")), "中文.script");
 }

@@ -13,6 +13,7 @@
 
 #include "shell/platform/gbk.h"
 #include "shell/platform/places.h"
+#include "shell/platform/term/line_edit.h"
 #include "shell/platform/terminal.h"
 #include "shell/platform/windows/keys.h"
 #include "shell/platform/windows/wide.h"
@@ -502,48 +503,59 @@ void WinConsole::sleep_until(std::int64_t deadline) {
 
 bool WinConsole::read_line(std::string& line, bool echo) {
     flush();
-    // Keystrokes so far are keys, not text: take them in as keys, then drop
-    // them, so that none turns up in the line.
+    // Keystrokes so far are keys, not text.
     pump();
     check_interrupt();
     keys_.drop_queued();
-    struct Mode {
+    // The line is edited here, from the same key records as everything
+    // else, so that Ctrl+C ends a line read like any other wait and the echo
+    // comes in the colour set last.
+    keys::LineEdit le(echo, keys::Charset::Utf8);
+    win::LineKeys lk;
+    std::string shown;
+    auto show = [&] {
+        if (shown.empty()) return;
+        write_text(screens_[active_], attr_, win::widen(shown));
+        shown.clear();
+    };
+    struct Done {
         WinConsole& c;
-        Mode(WinConsole& con, bool echo) : c(con) {
-            DWORD m = (c.raw_mode_ | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) & ~static_cast<DWORD>(ENABLE_ECHO_INPUT);
-            if (echo) m |= ENABLE_ECHO_INPUT | ENABLE_INSERT_MODE;
-            SetConsoleMode(c.in_, m);
+        ~Done() {
+            c.keys_.drop_queued();
         }
-        ~Mode() {
-            SetConsoleMode(c.in_, c.raw_mode_);
-            // The line editor took the releases along with the keys.
-            c.keys_.forget_held();
-        }
-    } mode(*this, echo);
-
-    std::wstring got;
+    } done{*this};
     for (;;) {
-        wchar_t buf[512];
-        DWORD n = 0;
-        BOOL ok = ReadConsoleW(in_, buf, 512, &n, nullptr);
+        HANDLE hs[2] = {in_, g_interrupt_event};
+        if (WaitForMultipleObjects(2, hs, FALSE, INFINITE) == WAIT_FAILED) return false;
         if (g_interrupt) {
-            if (!echo) write_text(screens_[active_], attr_, L"\r\n");
+            write_text(screens_[active_], attr_, L"\r\n");
             throw Stop{130, ""};
         }
-        if (!ok || n == 0) {
-            if (got.empty()) return false;
-            break;
+        INPUT_RECORD recs[128];
+        DWORD got = 0;
+        if (!ReadConsoleInputW(in_, recs, 128, &got)) return false;
+        std::int64_t t = steady_ms();
+        for (DWORD i = 0; i < got; ++i) {
+            if (recs[i].EventType != KEY_EVENT) continue;
+            const KEY_EVENT_RECORD& k = recs[i].Event.KeyEvent;
+            win::KeyRecord kr{k.bKeyDown != 0, k.wVirtualKeyCode, k.wRepeatCount,
+                              (k.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0, t,
+                              static_cast<char16_t>(k.uChar.UnicodeChar)};
+            keys_.key(kr);
+            keys::Event e;
+            if (!lk.event(kr, e)) continue;
+            for (unsigned n = 0; n < std::max<unsigned>(1, kr.repeat); ++n) {
+                auto r = le.apply(e, shown);
+                show();
+                if (r == keys::LineEdit::Interrupt) throw Stop{130, ""};
+                if (r == keys::LineEdit::Eof) return false;
+                if (r == keys::LineEdit::Done) {
+                    line = utf8_to_gb18030(le.text());
+                    return true;
+                }
+            }
         }
-        if (got.size() < 4096) got.append(buf, n);
-        if (got.find(L'\n') != std::wstring::npos || buf[n - 1] == L'\n') break;
     }
-    // The cooked line ends in CR LF; Ctrl+Z at its start is the end of input.
-    auto nl = got.find_first_of(L"\r\n");
-    if (nl != std::wstring::npos) got.resize(nl);
-    if (!echo) write_text(screens_[active_], attr_, L"\r\n");
-    if (!got.empty() && got[0] == 0x1A) return false;
-    line = utf8_to_gb18030(win::narrow(got));
-    return true;
 }
 
 // ---- message box ---------------------------------------------------------------

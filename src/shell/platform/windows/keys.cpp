@@ -1,5 +1,8 @@
 #include "shell/platform/windows/keys.h"
 
+#include <cctype>
+#include <string>
+
 namespace plat::win {
 
 namespace {
@@ -92,6 +95,49 @@ bool HeldKeys::take_interrupt() {
     bool i = interrupt_;
     interrupt_ = false;
     return i;
+}
+
+bool LineKeys::event(const KeyRecord& r, keys::Event& e) {
+    if (!r.down) return false;
+    e = keys::Event{};
+    e.t = r.t;
+    std::uint32_t c = r.ch;
+    if (c >= 0xD800 && c < 0xDC00) {
+        high_ = r.ch;
+        return false;
+    }
+    if (c >= 0xDC00 && c < 0xE000) {
+        if (!high_) return false;
+        c = 0x10000 + ((static_cast<std::uint32_t>(high_) - 0xD800) << 10) + (c - 0xDC00);
+    }
+    high_ = 0;
+    if (r.vk == 0x0D || c == '\r') {
+        e.code = keys::ENTER;
+    } else if (r.vk == 0x08 || c == 8) {
+        e.code = keys::BACKSPACE;
+    } else if (c == '\t') {
+        e.code = keys::TAB;
+    } else if (c >= 1 && c <= 26 && r.ctrl) {
+        e.code = c == 26 ? 'd' : 'a' + (c - 1);
+        e.mods = keys::CTRL;
+    } else if (c >= 0x20 && c != 0x7F) {
+        // A character is text, whatever keys made it (AltGr is Ctrl+Alt).
+        e.code = c < 0x80 ? static_cast<std::uint32_t>(std::tolower(static_cast<int>(c))) : c;
+        if (c < 0x80) {
+            e.text = std::string(1, static_cast<char>(c));
+        } else if (c < 0x800) {
+            e.text = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+        } else if (c < 0x10000) {
+            e.text = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                      static_cast<char>(0x80 | (c & 0x3F))};
+        } else {
+            e.text = {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+                      static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+        }
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace plat::win

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "shell/platform/term/keys.h"
+
 namespace plat::win {
 
 // One KEY_EVENT_RECORD as the model needs it, stamped with its arrival.
@@ -15,6 +17,7 @@ struct KeyRecord {
     unsigned repeat = 1;  // wRepeatCount
     bool ctrl = false;    // LEFT_CTRL_PRESSED or RIGHT_CTRL_PRESSED in dwControlKeyState
     std::int64_t t = 0;   // ms
+    char16_t ch = 0;      // uChar.UnicodeChar: the character typed, 0 for none
 };
 
 // Down and up records hold a key exactly from press to release; auto-repeat
@@ -59,6 +62,20 @@ private:
     Slot slots_[37];  // '0'..'9', 'A'..'Z', Ctrl
     std::size_t queue_ = 0;
     bool interrupt_ = false;
+};
+
+// Key records -> the line editor's events (term/line_edit.h): characters
+// as UTF-8 (a pair of surrogates in two records as one), Enter, Backspace,
+// Tab, Ctrl+letter. Ctrl+Z, the end of input on Windows, becomes the
+// editor's end-of-input key.
+class LineKeys {
+public:
+    // False for a record that means nothing to the editor (a release, a
+    // lone modifier, half of a surrogate pair).
+    bool event(const KeyRecord& r, keys::Event& e);
+
+private:
+    char16_t high_ = 0;
 };
 
 }  // namespace plat::win
