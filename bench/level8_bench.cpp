@@ -15,7 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "chapter2/level8.h"
-#include "shell/platform/posix.h"
+#include "shell/platform/posix/console.h"
 #include "shell/state.h"
 #include "shell/toolkit.h"
 

@@ -4,16 +4,17 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "menu/menu.h"
+#include "shell/files.h"
 #include "shell/platform/gbk.h"
-#include "shell/platform/posix.h"
+#include "shell/platform/posix/console.h"
 #include "shell/platform/script.h"
+#include "shell/screen_size.h"
 #include "shell/state.h"
 
 namespace {
@@ -57,16 +58,15 @@ int play(plat::Console& con, void (*restore)(), std::string& message) {
 }
 
 int run_script(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "douding: cannot read script %s: %s\n", path, std::strerror(errno));
+    std::string why;
+    std::optional<std::string> text = dd::read_file(path, dd::READ_CAP, &why);
+    if (!text) {
+        std::fprintf(stderr, "douding: cannot read script %s: %s\n", path, why.c_str());
         return EXIT_USAGE;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     std::vector<plat::ScriptItem> items;
     plat::ScriptError err;
-    if (!plat::parse_script(ss.str(), items, err)) {
+    if (!plat::parse_script(*text, items, err)) {
         std::fprintf(stderr, "douding: %s:%d: %s\n", path, err.line, err.why.c_str());
         return EXIT_USAGE;
     }
@@ -90,7 +90,10 @@ int run_terminal() {
     std::string message;
     int status;
     try {
-        std::unique_ptr<plat::Console> con = plat::make_posix_console();
+        plat::PosixOptions o;
+        o.min_cols = dd::SCREEN_COLS;
+        o.min_rows = dd::SCREEN_ROWS;
+        std::unique_ptr<plat::Console> con = plat::make_posix_console(o);
         status = play(*con, plat::posix_restore, message);
     } catch (const plat::Stop& s) {
         plat::posix_restore();

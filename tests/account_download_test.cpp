@@ -1,4 +1,6 @@
 // Export of an account to the desktop and import back from it.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "account/account.h"
@@ -46,6 +48,31 @@ TEST_F(Download, VerificationFailures) {
             << r.transcript;
         EXPECT_EQ(r.transcript.find("\n验证成功，按任意键继续"), std::string::npos);
         EXPECT_EQ(r.transcript.find("[[end of script]]"), std::string::npos);
+    }
+}
+
+// A folder, a named pipe (which would hold an ordinary open for good) or a
+// device where the password file should be: the file cannot be opened.
+TEST_F(Download, PasswordFileThatIsNoFileCannotBeOpened) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& at);
+    } cases[] = {
+        {"folder", [](const fs::path& at) { fs::create_directories(at); }},
+        {"named pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"link to /dev/zero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dd::reset_input();
+        fs::remove_all(dir() / "user");
+        make_account("abc", "pw", "Q0000");
+        fs::path pw = account("abc") / "password" / "password.bqz";
+        fs::remove(pw);
+        c.make(pw);
+        auto r = screen("type abc pw\nkey none\n");
+        EXPECT_NE(r.transcript.find("[[c 12]]\n操作失败：密码文件丢失或不存在\n[[c 7]][[pause none]]"), std::string::npos)
+            << r.transcript;
     }
 }
 
@@ -223,6 +250,78 @@ TEST_F(Download, ACopyThatFailsIsNotReportedAsDone) {
     r = run("abc", "pw", "2");
     EXPECT_EQ(r.transcript.find("\n存档已导入至./user目录"), std::string::npos);
     EXPECT_EQ(test::count(r.transcript, "[[c 12]]"), 1);
+}
+
+// Links in the folders are never followed: a link to a file or a folder
+// outside is skipped, like a folder two levels deep.
+TEST_F(Download, LinksAreNeitherFollowedNorCopied) {
+    fs::create_directories(desktop());
+    make_account("abc", "pw", "Q0000");
+    spit(dir() / "outside" / "secret.txt", "not yours");
+    spit(desktop() / "abc" / "userdata" / "info.bqz", "R0000");
+    fs::create_symlink(dir() / "outside" / "secret.txt", desktop() / "abc" / "top.txt");
+    fs::create_symlink(dir() / "outside" / "secret.txt", desktop() / "abc" / "userdata" / "more.txt");
+    fs::create_symlink(dir() / "outside", desktop() / "abc" / "linked");
+    auto r = run("abc", "pw", "2");
+    EXPECT_NE(r.transcript.find("\n存档已导入至./user目录"), std::string::npos) << r.transcript;
+    EXPECT_EQ(slurp(account("abc") / "userdata" / "info.bqz"), "R0000");
+    for (const char* skipped : {"top.txt", "userdata/more.txt", "linked"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(account("abc") / skipped))) << skipped;
+
+    // Export: a link in the account is not copied, and a link in the desktop
+    // folder where a subfolder goes is never written through.
+    fs::create_symlink(dir() / "outside" / "secret.txt", account("abc") / "password" / "extra.bqz");
+    fs::create_directories(dir() / "elsewhere");
+    fs::remove_all(desktop() / "abc");
+    fs::create_directories(desktop() / "abc");
+    fs::create_symlink(dir() / "elsewhere", desktop() / "abc" / "password");
+    dd::reset_input();
+    r = run("abc", "pw", "1");
+    EXPECT_EQ(r.transcript.find("\n存档已下载至桌面"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(dir() / "elsewhere"));
+    EXPECT_EQ(slurp(desktop() / "abc" / "userdata" / "info.bqz"), "R0000");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(desktop() / "abc" / "userdata" / "extra.bqz")));
+}
+
+// A file that cannot be copied (here one over the 1 MiB read limit) fails
+// the import before anything moves; a move that fails (here a folder stands
+// where the code goes) puts back what had moved. Either way the account
+// keeps its password and its code together.
+TEST_F(Download, ImportIsAllOrNothing) {
+    struct Case {
+        const char* name;
+        void (*spoil)(const fs::path& desktop_folder, const fs::path& account);
+    } cases[] = {
+        {"a file too large to copy",
+         [](const fs::path& d, const fs::path&) { spit(d / "userdata" / "big.bin", std::string((1 << 20) + 1, 'x')); }},
+        {"a folder where the code goes",
+         [](const fs::path&, const fs::path& a) {
+             fs::remove(a / "userdata" / "info.bqz");
+             fs::create_directories(a / "userdata" / "info.bqz");
+             spit(a / "userdata" / "info.bqz" / "keep", "k");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dd::reset_input();
+        fs::remove_all(dir() / "user");
+        fs::remove_all(desktop());
+        make_account("abc", "local", "Q0000");
+        spit(desktop() / "abc" / "password" / "password.bqz", "carried");
+        spit(desktop() / "abc" / "userdata" / "info.bqz", "E0000");
+        spit(desktop() / "abc" / "new.txt", "n");
+        c.spoil(desktop() / "abc", account("abc"));
+        auto r = run("abc", "local", "2");
+        EXPECT_NE(r.transcript.find("[[c 12]]\n操作失败：存档未能完整导入\n[[c 7]][[pause none]]"), std::string::npos)
+            << r.transcript;
+        EXPECT_EQ(slurp(account("abc") / "password" / "password.bqz"), "local");
+        EXPECT_FALSE(fs::exists(account("abc") / "new.txt"));
+        EXPECT_FALSE(fs::exists(account("abc") / "userdata" / "big.bin"));
+        // Nothing of the work is left beside the account.
+        int entries = 0;
+        for (auto& e : fs::directory_iterator(dir() / "user")) entries += e.path().filename() != "abc";
+        EXPECT_EQ(entries, 0);
+    }
 }
 
 // The whole road: register, play, export, lose the account, register anew,

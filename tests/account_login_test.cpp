@@ -1,4 +1,9 @@
 // Start menu, login and registration, played through the start menu.
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "account/account.h"
@@ -160,6 +165,57 @@ TEST_F(Login, FailuresShowTheirLineAndGoBackToTheStartMenu) {
     }
 }
 
+// What can stand where a password or data file should be. A named pipe
+// without a writer would hold an ordinary open for good, a link to
+// /dev/zero would be read until memory runs out, and a folder used to read
+// as an empty file.
+struct NotAFile {
+    const char* name;
+    void (*make)(const fs::path& at);
+};
+const NotAFile kNotAFile[] = {
+    {"folder", [](const fs::path& at) { fs::create_directories(at); }},
+    {"named pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+    {"link to /dev/zero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+    // The right word, then more than 1 MiB: too large to be a password file.
+    {"too large", [](const fs::path& at) { test::spit(at, "secret" + std::string(1 << 20, ' ')); }},
+};
+
+TEST_F(Login, PasswordFileThatIsNoFileCannotBeRead) {
+    for (const auto& k : kNotAFile) {
+        SCOPED_TRACE(k.name);
+        dd::reset_input();
+        fs::remove_all(dir() / "user");
+        make_account("tester", "secret", "Q0000");
+        fs::path pw = account("tester") / "password" / "password.bqz";
+        fs::remove(pw);
+        k.make(pw);
+        auto r = login("tester", "secret");
+        EXPECT_NE(r.transcript.find("[[c 12]]\n登录失败：密码文件读取失败\n[[c 7]][[pause none]]"), std::string::npos)
+            << r.transcript;
+        EXPECT_EQ(dd::coin, 0);
+    }
+}
+
+TEST_F(Login, DataFileThatIsNoFileGivesTheFallbackNote) {
+    for (const auto& k : kNotAFile) {
+        SCOPED_TRACE(k.name);
+        dd::reset_state(0);
+        dd::reset_input();
+        fs::remove_all(dir() / "user");
+        make_account("tester", "secret", "Q0000");
+        fs::path data = account("tester") / "userdata" / "info.bqz";
+        fs::remove(data);
+        k.make(data);
+        auto r = login("tester", "secret", "0", "key none\nkey none\n");
+        EXPECT_NE(r.transcript.find("[[c 12]]\n注：由于游戏在读取存档码时发现了错误，自动将您的存档码设置为" +
+                                    dd::initial_code() + "\n[[pause none]]"),
+                  std::string::npos)
+            << r.transcript;
+        EXPECT_EQ(dd::coin, 0);
+    }
+}
+
 TEST_F(Login, ConsentIsStoredEvenWhenTheLoginFails) {
     for (const char* answer : {"1", "0", "2", "x"}) {
         SCOPED_TRACE(answer);
@@ -274,6 +330,85 @@ TEST_F(Register, UnwritableAccountIsReportedAndLeavesNothingBehind) {
     EXPECT_NE(r.transcript.find("[[c 12]]"), std::string::npos);
     EXPECT_NE(r.transcript.find("[[c 8]]按任意键返回开始界面...[[pause none]][[c 7]]"), std::string::npos);
     EXPECT_EQ(test::slurp(dir() / "user"), "not a folder");
+}
+
+TEST_F(Register, AccountsArePrivateToThePlayer) {
+    reg("tester", "pw");
+    struct Case {
+        fs::path path;
+        fs::perms want;
+    } cases[] = {
+        {account("tester"), fs::perms::owner_all},
+        {account("tester") / "password", fs::perms::owner_all},
+        {account("tester") / "userdata", fs::perms::owner_all},
+        {account("tester") / "password" / "password.bqz", fs::perms::owner_read | fs::perms::owner_write},
+        {account("tester") / "userdata" / "info.bqz", fs::perms::owner_read | fs::perms::owner_write},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::status(c.path).permissions() & fs::perms::all, c.want) << c.path;
+}
+
+// The work folders a registration builds its account in.
+std::vector<fs::path> work_folders(const fs::path& user) {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(user))
+        if (e.path().filename().string().rfind(std::string(dd::WORK_PREFIX), 0) == 0) out.push_back(e.path());
+    return out;
+}
+
+// The run is killed half-way by the file-size limit: writing the password
+// record raises SIGXFSZ, whose default action ends the process at once, as
+// a closed terminal would. Before, this left user/tester with two empty
+// folders, a name that could neither log in nor be registered again.
+TEST_F(Register, InterruptedRegistrationLeavesNoAccount) {
+    test::spit("reg.txt", "type 2\ntype tester\ntype pw\nkey none\n");
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        rlimit one{1, 1};
+        rlimit none{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &one);
+        ::setrlimit(RLIMIT_CORE, &none);
+        int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::execl(DOUDING_BINARY, DOUDING_BINARY, "--script", "reg.txt", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_FALSE(fs::exists(account("tester")));
+    auto left = work_folders(dir() / "user");
+    ASSERT_EQ(left.size(), 1u);
+
+    // The name is free. A work folder this young may belong to a run still
+    // going, so it stays.
+    auto r = reg("tester", "pw");
+    EXPECT_NE(r.transcript.find("\n注册成功！已保存用户数据\n"), std::string::npos) << r.transcript;
+    EXPECT_EQ(test::slurp(account("tester") / "userdata" / "info.bqz"), dd::initial_code());
+    EXPECT_EQ(work_folders(dir() / "user"), left);
+
+    // Once stale, the next registration takes it away.
+    fs::last_write_time(left[0], fs::file_time_type::clock::now() - std::chrono::hours(1));
+    dd::reset_input();
+    reg("other", "pw");
+    EXPECT_TRUE(work_folders(dir() / "user").empty());
+    EXPECT_TRUE(fs::exists(account("other")));
+}
+
+// Another run made the folder between the check and the rename: the name
+// is taken, and what that run made stays.
+TEST_F(Register, NameTakenMeanwhileKeepsTheOtherAccount) {
+    fs::create_directories(account("tester"));
+    test::spit(account("tester") / "mark", "theirs");
+    EXPECT_EQ(dd::create_account("tester", "record"), dd::Created::taken);
+    EXPECT_EQ(test::slurp(account("tester") / "mark"), "theirs");
+    EXPECT_FALSE(fs::exists(account("tester") / "password"));
+    EXPECT_TRUE(work_folders(dir() / "user").empty());
+    // Even an empty folder is never replaced.
+    fs::remove(account("tester") / "mark");
+    EXPECT_EQ(dd::create_account("tester", "record"), dd::Created::taken);
+    EXPECT_TRUE(fs::is_empty(account("tester")));
 }
 
 }  // namespace

@@ -96,6 +96,14 @@ TEST_F(UpdateCheck, FirstLineDecides) {
     }
 }
 
+// An answer over 1 MiB is no version file, whatever its first line says.
+TEST_F(UpdateCheck, OversizedAnswerCountsAsNews) {
+    dd::news = 0;
+    publish("v1.2\n" + std::string(1 << 20, 'x'));
+    check();
+    EXPECT_EQ(dd::news, 1);
+}
+
 // A console that notes what had been written, and what data.txt held, when
 // the game forced its output out.
 class FlushWatch : public plat::ForwardConsole {
@@ -238,17 +246,6 @@ TEST_F(UpdateCheck, KeyGOpensTheDownloadPageOfTheSite) {
         // Only a consenting player's pass checks for news.
         EXPECT_EQ(fs::exists(dir() / "data.txt"), consent == 1);
     }
-}
-
-TEST(Site, FetchIsBoundedInTime) {
-    auto args = dd::fetch_args("http://h/bqz/new_data.txt");
-    ASSERT_GE(args.size(), 3u);
-    EXPECT_EQ(args.front(), "curl");
-    EXPECT_EQ(args.back(), "http://h/bqz/new_data.txt");
-    auto has = [&](const std::string& a) { return std::find(args.begin(), args.end(), a) != args.end(); };
-    EXPECT_TRUE(has("-s"));
-    EXPECT_TRUE(has("--connect-timeout"));
-    EXPECT_TRUE(has("--max-time"));
 }
 
 TEST(Site, FirstLine) {

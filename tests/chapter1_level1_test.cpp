@@ -71,6 +71,23 @@ TEST_F(Level1, EveryEndingByDifficulty) {
     }
 }
 
+// The first-clear reward that every chapter-1 level shares: a save that
+// cannot be written (userdata.txt is a folder, which a file cannot be
+// renamed over) is shown after the reward, before the last key wait, and
+// the reward is kept.
+TEST_F(Level1, FailedSaveIsShownAfterTheRewardAndTheRewardStays) {
+    std::filesystem::create_directory("userdata.txt");
+    dd::difficulty = 2;
+    dd::hide_story = 1;
+    auto r = test::play(keys(kToDoor + "SAAAA."), [](dd::Handle h) { dd::case1(h); });
+    EXPECT_NE(r.transcript.find("[[c 6]]恭喜获得:[金币]x10\n"
+                                "[[c 12]]存档失败:无法写入userdata.txt,请记下存档码:Wa000\n[[c 7]][[pause none]]"),
+              std::string::npos)
+        << test::last_screen(r.transcript);
+    EXPECT_EQ(dd::cs[1], 1);
+    EXPECT_EQ(dd::coin, 10);
+}
+
 TEST_F(Level1, WinTextFollowsDifficultyOnly) {
     dd::difficulty = 1;
     dd::cs[1] = 1;

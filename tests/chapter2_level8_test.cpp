@@ -241,4 +241,21 @@ TEST_F(Level8, FirstClearPaysOnceAndWritesTheCode) {
     EXPECT_FALSE(std::filesystem::exists("userdata.txt"));
 }
 
+// userdata.txt is a folder, so the write fails (a file cannot be renamed
+// over a folder, even by root).
+TEST_F(Level8, FailedSaveIsShownAfterTheReward) {
+    std::filesystem::create_directory("userdata.txt");
+    dd::cs[1] = 7;
+    dd::difficulty = 1;
+    const auto plan = test::plan_flight(0, 1, {Outcome::exit, -1});
+    ASSERT_TRUE(plan);
+    auto r = fly(test::plan_script(*plan) + "key none\n");
+    EXPECT_NE(r.transcript.find("[[c 6]]恭喜获得:[金币]x15\n"
+                                "[[c 12]]存档失败:无法写入userdata.txt,请记下存档码:Wg00a\n[[c 7]][[pause "),
+              std::string::npos)
+        << test::last_screen(r.transcript);
+    EXPECT_EQ(dd::coin, 15);
+    EXPECT_EQ(dd::cs[2], 1);
+}
+
 }  // namespace

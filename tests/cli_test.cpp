@@ -1,4 +1,5 @@
 // The douding command itself: options, script mode and its refusals.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -58,6 +59,19 @@ TEST_F(Cli, BadScriptsAreRefusedWithTheirLine) {
     auto missing = run("--script nowhere.txt");
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("cannot read script nowhere.txt"), std::string::npos);
+
+    // A folder used to play as an empty script; a pipe or a file over 1 MiB
+    // is refused the same way.
+    std::filesystem::create_directory("folder");
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    test::spit("huge.txt", std::string((1 << 20) + 1, '#'));
+    for (const char* path : {"folder", "pipe", "huge.txt"}) {
+        SCOPED_TRACE(path);
+        auto r = run(std::string("--script ") + path);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(std::string("cannot read script ") + path + ": "), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(Cli, WithoutATerminalItSaysSoInOneLine) {

@@ -144,6 +144,23 @@ TEST_F(Level5Test, WaysThroughClearTheLevel) {
     }
 }
 
+// Level 5 writes its code itself, after the achievement line; userdata.txt
+// is a folder here so that the write fails.
+TEST_F(Level5Test, FailedSaveIsShownAfterTheAchievement) {
+    std::filesystem::create_directory("userdata.txt");
+    dd::cs[1] = 4;
+    dd::hide_story = 1;
+    auto r = run(3, std::string(kHardWay) + " none");
+    const int none[3] = {0, 0, 0};
+    const std::string code = dd::out(10, 5, 0, none, dd::shop);
+    EXPECT_NE(r.transcript.find(kAchievement + "\n[[c 12]]存档失败:无法写入userdata.txt,请记下存档码:" + code +
+                                "\n[[c 7]][[pause none]]"),
+              std::string::npos)
+        << test::last_screen(r.transcript);
+    EXPECT_EQ(dd::cs[1], 5);
+    EXPECT_EQ(dd::coin, 10);
+}
+
 TEST_F(Level5Test, SightRadiusOnlyGrows) {
     auto unseen = [](const std::string& screen) { return count(screen, "[[c 8]]??"); };
     // Start: radius 1 around (1, 1) covers rows 0..2 and columns 0..2.

@@ -64,6 +64,20 @@ TEST_F(MainMenu, SaveKeyWritesAndConfirms) {
     EXPECT_FALSE(std::filesystem::exists("user"));
 }
 
+// userdata.txt is made a folder, so the write fails even for root: a file
+// cannot be renamed over a folder.
+TEST_F(MainMenu, FailedSaveShowsTheCodeInsteadOfTheConfirmation) {
+    std::filesystem::create_directory("userdata.txt");
+    dd::coin = 10;
+    dd::cs[1] = 1;
+    auto r = test::play("key 0\n", [](dd::Handle h) { dd::main_menu_pass(h, h); });
+    EXPECT_NE(r.transcript.find("[[pause 0]][[c 12]]存档失败:无法写入userdata.txt,请记下存档码:Wa000\n[[c 7]][[sleep 1000]]"),
+              std::string::npos)
+        << r.transcript;
+    EXPECT_EQ(r.transcript.find("修改已生效"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory("userdata.txt"));
+}
+
 TEST_F(MainMenu, SaveOnAFreshStateWritesTheInitialCode) {
     auto r = test::play("key 0\n", [](dd::Handle h) { dd::main_menu_pass(h, h); });
     EXPECT_EQ(test::slurp("userdata.txt"), dd::initial_code());

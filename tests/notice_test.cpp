@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -101,10 +103,20 @@ TEST_F(NoticeFiles, PageOneOnlyForOne) {
     for (int page : {2, 0, 3, -1}) EXPECT_EQ(dd::notice_in(page), "two\n") << page;
 }
 
+// A named pipe would freeze the screen waiting for a writer, and a link to
+// /dev/zero would be read until memory runs out: both show an empty page.
 TEST_F(NoticeFiles, MissingOrUnreadableIsEmpty) {
     EXPECT_EQ(dd::notice_in(1), "");
     std::filesystem::create_directories("strings/notice2.bqz");
     EXPECT_EQ(dd::notice_in(2), "");
+    ASSERT_EQ(::mkfifo("strings/notice1.bqz", 0600), 0);
+    EXPECT_EQ(dd::notice_in(1), "");
+    std::filesystem::remove("strings/notice1.bqz");
+    std::filesystem::create_symlink("/dev/zero", "strings/notice1.bqz");
+    EXPECT_EQ(dd::notice_in(1), "");
+    std::filesystem::remove("strings/notice1.bqz");
+    test::spit("strings/notice1.bqz", std::string((1 << 20) + 1, 'a'));
+    EXPECT_EQ(dd::notice_in(1), "");
 }
 
 // The screen.
@@ -266,6 +278,7 @@ TEST_P(ShippedNotices, AreBuiltFromTheirDrafts) {
     EXPECT_EQ(test::gbk(test::slurp(draft)), shipped(GetParam())) << "run tools/make_notices.py";
 }
 
-INSTANTIATE_TEST_SUITE_P(, ShippedNotices, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(, ShippedNotices, ::testing::Values(1, 2),
+                         [](const auto& info) { return "notice" + std::to_string(info.param); });
 
 }  // namespace

@@ -81,9 +81,9 @@ TEST(Random, BytesDifferAndFillLongBuffers) {
     EXPECT_EQ(seen.size(), 3u);
 }
 
-class Files : public test::GameTest {};
+class PlatformFiles : public test::GameTest {};
 
-TEST_F(Files, WholeWritesReplaceAndLeaveNothingBehind) {
+TEST_F(PlatformFiles, WholeWritesReplaceAndLeaveNothingBehind) {
     fs::path f = dir() / "张三.txt";
     ASSERT_TRUE(plat::write_whole(f, "first"));
     ASSERT_TRUE(plat::write_whole(f, std::string("se\0cond", 7)));
@@ -101,7 +101,7 @@ TEST_F(Files, WholeWritesReplaceAndLeaveNothingBehind) {
     EXPECT_EQ(names, (std::set<std::string>{"张三.txt", "link", "target"}));
 }
 
-TEST_F(Files, KindsOfEntries) {
+TEST_F(PlatformFiles, KindsOfEntries) {
     spit(dir() / "file", "x");
     fs::create_directory(dir() / "folder");
     fs::create_symlink(dir() / "file", dir() / "to-file");
@@ -135,7 +135,7 @@ TEST_F(Files, KindsOfEntries) {
     EXPECT_TRUE(plat::list_folder(dir() / "none").empty());
 }
 
-TEST_F(Files, BoundedReadsTakeRegularFilesUpToTheCap) {
+TEST_F(PlatformFiles, BoundedReadsTakeRegularFilesUpToTheCap) {
     spit(dir() / "small", "abc");
     spit(dir() / "exact", std::string(100, 'x'));
     spit(dir() / "over", std::string(101, 'x'));
@@ -157,7 +157,7 @@ TEST_F(Files, BoundedReadsTakeRegularFilesUpToTheCap) {
     EXPECT_EQ(plat::read_bounded(dir() / "over"), std::string(101, 'x'));  // the default cap is generous
 }
 
-TEST_F(Files, FoldersMadeRenamedAndRemoved) {
+TEST_F(PlatformFiles, FoldersMadeRenamedAndRemoved) {
     fs::path a = dir() / "账户";
     EXPECT_TRUE(plat::make_folder(a));
     EXPECT_TRUE(plat::make_folder(a));  // already there

@@ -62,12 +62,13 @@ TEST_F(PosixFetch, WhatIsNoWebAddressIsNeverFetched) {
     }
 }
 
-TEST(PosixFetchArgs, NoGlobbingNoConfigAndTheUrlLast) {
+TEST(PosixFetchArgs, BoundedInTimeNoGlobbingNoConfigAndTheUrlLast) {
     auto args = plat::fetch_args("http://h/x[1-2]");
-    ASSERT_FALSE(args.empty());
+    ASSERT_GE(args.size(), 3u);
     EXPECT_EQ(args.front(), "curl");
     EXPECT_EQ(args[1], "-q");  // must come first to skip .curlrc
-    EXPECT_NE(std::find(args.begin(), args.end(), "--globoff"), args.end());
+    auto has = [&](const std::string& a) { return std::find(args.begin(), args.end(), a) != args.end(); };
+    for (const char* a : {"-s", "--globoff", "--connect-timeout", "--max-time"}) EXPECT_TRUE(has(a)) << a;
     EXPECT_EQ(args.back(), "http://h/x[1-2]");
 }
 

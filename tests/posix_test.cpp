@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -13,6 +14,7 @@
 #include <pty.h>
 #endif
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +25,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/platform/posix.h"
+#include "shell/platform/posix/console.h"
 #include "support/harness.h"
 
 namespace {
@@ -50,15 +52,32 @@ protected:
         close(slave_);
     }
 
-    plat::Console& start(long probe_ms = 0, long hold_ms = 100) {
+    plat::PosixOptions options(long probe_ms = 0, long hold_ms = 100) const {
         plat::PosixOptions o;
         o.in_fd = o.out_fd = slave_;
         o.signals = false;
         o.probe_ms = probe_ms;
         o.hold_ms = hold_ms;
         o.charset = plat::PosixOptions::Charset::Utf8;
+        return o;
+    }
+    plat::Console& start(long probe_ms = 0, long hold_ms = 100) { return start(options(probe_ms, hold_ms)); }
+    plat::Console& start(const plat::PosixOptions& o) {
         con_ = plat::make_posix_console(o);
         return *con_;
+    }
+    void resize(int cols, int rows) {
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ioctl(master_, TIOCSWINSZ, &ws);
+        kill(getpid(), SIGWINCH);  // we are not the terminal's foreground: say it ourselves
+    }
+    // Reads until `what` has come (or a few seconds have passed).
+    std::string out_until(std::string_view what) {
+        std::string s;
+        for (int i = 0; i < 300 && s.find(what) == std::string::npos; ++i) s += out();
+        return s;
     }
 
     // Everything the console has sent so far.
@@ -178,6 +197,142 @@ TEST_F(PosixConsoleTest, ColoursClearAndCursorBecomeMinimalEscapes) {
     }
 }
 
+// Text that came from a file or from typing is shown, never obeyed: only
+// the console's own escapes reach the terminal, and its idea of the colour
+// stays the terminal's.
+TEST_F(PosixConsoleTest, ControlCharactersInTextNeverReachTheTerminal) {
+    using CS = plat::PosixOptions::Charset;
+    const std::string fffd = "\xef\xbf\xbd";
+    struct Case {
+        const char* name;
+        CS charset;
+        int attr;
+        std::string text;  // GB18030, as a file holds it
+        std::string expect;
+    } cases[] = {
+        {"a title change", CS::Utf8, 7, "\x1b]0;title\x07" "ok", fffd + "]0;title" + fffd + "ok"},
+        {"a screen clear in a colour", CS::Utf8, 12, "\x1b[2J\x1b[0mA", "\x1b[0;91m" + fffd + "[2J" + fffd + "[0mA"},
+        {"the other C0 controls and DEL", CS::Utf8, 7, "a\rb\bc\x7f" "d\x01", "a" + fffd + "b" + fffd + "c" + fffd + "d" + fffd},
+        {"a tab becomes spaces to the next stop", CS::Utf8, 7, "ab\tc", "ab      c"},
+        {"C1 controls written as GB18030", CS::Utf8, 7, "\x81\x30\x81\x30" "x\x81\x30\x83\x37", fffd + "x" + fffd},
+        {"C1 controls to a GBK terminal", CS::Gbk, 7, "\x81\x30\x83\x37", "\x84\x31\xa4\x37"},
+        // Trail bytes 0x80-0x9F inside GBK characters are text.
+        {"GBK characters with C1-range bytes", CS::Gbk, 7, "\x81\x9b\xb0\x80", "\x81\x9b\xb0\x80"},
+        {"the same characters to a UTF-8 terminal", CS::Utf8, 7, "\x81\x9b\xb0\x80", "仜皜"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        plat::PosixOptions o = options();
+        o.charset = k.charset;
+        plat::Console& c = start(o);
+        out();
+        c.set_attr(k.attr);
+        c.write(k.text);
+        c.set_attr(k.attr);  // the terminal still shows it: nothing to send
+        c.write("|");
+        c.flush();
+        EXPECT_EQ(out(), k.expect + "|");
+        con_.reset();
+        out();
+    }
+}
+
+// The colour set before a read is the colour of what the player types.
+TEST_F(PosixConsoleTest, TypedTextEchoesInTheColourOfTheRead) {
+    struct Case {
+        const char* name;
+        int prompt_attr;
+        int read_attr;
+        bool echo;
+        std::string shown;
+    } cases[] = {
+        {"a name after a blue prompt", 1, 7, true, "\x1b[0;34mname: \x1b[0mab\r\n"},
+        {"a password after a red prompt", 12, 7, false, "\x1b[0;91mname: \x1b[0m\r\n"},
+        {"a prompt already in the read's colour", 7, 7, true, "name: ab\r\n"},
+        {"a read in a colour of its own", 7, 10, true, "name: \x1b[0;92mab\r\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        plat::Console& c = start();
+        out();
+        c.set_attr(k.prompt_attr);
+        c.write("name: ");
+        c.set_attr(k.read_attr);
+        type("ab\r");
+        std::string line;
+        ASSERT_TRUE(c.read_line(line, k.echo));
+        EXPECT_EQ(line, "ab");
+        EXPECT_EQ(out(), k.shown);
+        con_.reset();
+        out();
+    }
+}
+
+// However the run ends, the shell's prompt starts a line of its own.
+TEST_F(PosixConsoleTest, EveryWayOutLeavesAFreshLine) {
+    struct Case {
+        const char* name;
+        std::string prompt;
+        std::string typed;
+        bool echo;
+        std::string tail;  // the last bytes sent
+    } cases[] = {
+        {"Ctrl+C at a hidden password", "pw: ", "sec\x03", false, "pw: \r\n\x1b[?25h\x1b[0m"},
+        {"Ctrl+C after typed text", "", "ab\x03", true, "ab\r\n\x1b[?25h\x1b[0m"},
+        {"Ctrl+C at the start of a line", "menu\n", "\x03", true, "menu\r\n\x1b[?25h\x1b[0m"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        plat::Console& c = start();
+        out();
+        c.write(k.prompt);
+        type(k.typed);
+        std::string line;
+        EXPECT_THROW(c.read_line(line, k.echo), plat::Stop);
+        con_.reset();
+        EXPECT_EQ(out(), k.tail);
+    }
+}
+
+// A window smaller than the screens: a message with both sizes, keys
+// dropped, and the screen drawn again once the window is large enough.
+TEST_F(PosixConsoleTest, SmallWindowWaitsAndDrawsTheScreenAgain) {
+    resize(100, 40);
+    plat::PosixOptions o = options(0, 5000);  // a dropped key would still count as held
+    o.min_cols = 88;
+    o.min_rows = 31;
+    plat::Console& c = start(o);
+    c.clear();
+    c.set_attr(12);
+    c.write("screen\n");
+    c.set_attr(7);
+    c.write("> ");
+    c.flush();
+    std::string frame = out();
+
+    resize(80, 24);
+    std::atomic<bool> done{false};
+    std::thread game([&] {
+        c.wait_key();
+        done = true;
+    });
+    EXPECT_NE(out_until("80x24").find("窗口太小:需要88x31,当前80x24"), std::string::npos);
+    ASSERT_EQ(write(master_, "q", 1), 1);  // the game thread reads it
+    resize(90, 30);
+    EXPECT_NE(out_until("90x30").find("当前90x30"), std::string::npos);
+    resize(88, 31);
+    EXPECT_EQ(out_until("> "), "\x1b[0m\x1b[H\x1b[J" + frame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(done) << "the key typed meanwhile reached the game";
+    ASSERT_EQ(write(master_, "z", 1), 1);
+    game.join();
+    EXPECT_FALSE(c.held('Q'));
+
+    resize(80, 24);
+    type("\x03");  // Ctrl+C still ends the run while the window is small
+    EXPECT_THROW(c.wait_key(), plat::Stop);
+}
+
 TEST_F(PosixConsoleTest, OutputWaitsForAFlushPointAndGoesOutInOneWrite) {
     plat::Console& c = start();
     out();
@@ -210,7 +365,7 @@ TEST_F(PosixConsoleTest, RawWhileRunningAndRestoredAfterCtrlC) {
     EXPECT_EQ(now.c_lflag, before_.c_lflag);
     EXPECT_EQ(now.c_iflag, before_.c_iflag);
     std::string o = out();
-    EXPECT_NE(o.find("x\x1b[?25h\x1b[0m"), std::string::npos) << o;
+    EXPECT_NE(o.find("x\r\n\x1b[?25h\x1b[0m"), std::string::npos) << o;
     plat::posix_restore();  // idempotent
     EXPECT_EQ(out(), "");
 }
@@ -289,6 +444,7 @@ TEST_F(PosixConsoleTest, TypedLines) {
         {"password", "secret\r", false, true, "secret", "\r\n"},
         {"backspace over a wide character", "张\x7f李\r", true, true, "李", "张\b\b  \b\b李\r\n"},
         {"Ctrl+D on an empty line", "\x04", true, false, "", ""},
+        {"a pasted C1 control is not text", "a\xc2\x9b" "2J\r", true, true, "a2J", "a2J\r\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -394,6 +550,7 @@ TEST_F(PosixConsoleTest, SignalsGiveTheTerminalBack) {
             o.probe_ms = 0;
             auto c = plat::make_posix_console(o);
             c->cursor(false);
+            c->write("p: ");  // a prompt: the shell's own goes on the next line
             c->flush();
             raise(sig);
             _exit(0);
@@ -407,7 +564,7 @@ TEST_F(PosixConsoleTest, SignalsGiveTheTerminalBack) {
         termios now;
         tcgetattr(slave_, &now);
         EXPECT_EQ(now.c_lflag, before_.c_lflag);
-        EXPECT_EQ(out(), "\x1b[?25l\x1b[?25h\x1b[0m");
+        EXPECT_EQ(out(), "\x1b[?25lp: \r\n\x1b[?25h\x1b[0m");
     }
 }
 

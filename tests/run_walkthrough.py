@@ -10,6 +10,9 @@ and checks the outcome it states in its header comments:
   # expect-no-file: PATH          the file does not exist
   # expect-exit: N                the exit status (default 0)
 
+Every screen of the transcript must also fit in the smallest terminal the
+game accepts (SCREEN_COLS x SCREEN_ROWS in src/shell/screen_size.h).
+
 Options before the arguments:
   --emulator PROG   run the binary through PROG (repeat for PROG's own
                     arguments), e.g. wine for a Windows build
@@ -18,10 +21,36 @@ Options before the arguments:
                     statuses must be byte for byte the same
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import unicodedata
+
+MARKER = re.compile(r"\[\[(?:c \d+|cls|sleep \d+|pause [^\]]*|cursor \w+|box [^\]]*|open [^\]]*|"
+                    r"end of script|exit \d+|script error[^\]]*)\]\]")
+
+
+def screen_limits(source):
+    with open(os.path.join(source, "src", "shell", "screen_size.h"), encoding="utf-8") as f:
+        text = f.read()
+    return tuple(int(re.search(r"constexpr int SCREEN_%s = (\d+);" % k, text).group(1)) for k in ("COLS", "ROWS"))
+
+
+def largest_screen(transcript):
+    """Columns and rows of the largest screen: the text between clears, each
+    typed line echoed and ended, the last row the one the cursor is on."""
+    def width(line):
+        return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line)
+    t = re.sub(r"\[\[typed \(hidden\)\]\]", "\n", transcript)
+    t = re.sub(r"\[\[typed (.*?)\]\]", lambda m: m.group(1) + "\n", t)
+    cols = rows = 0
+    for frame in t.split("[[cls]]"):
+        lines = MARKER.sub("", frame).split("\n")
+        rows = max(rows, len(lines))
+        cols = max(cols, max(width(l) for l in lines))
+    return cols, rows
 
 
 def play(command, script, strings, setup):
@@ -117,6 +146,10 @@ def main():
             elif key == "expect-no-file":
                 if os.path.exists(os.path.join(work, rest)):
                     failures.append(f"file {rest} exists")
+        cols, rows = largest_screen(transcript)
+        max_cols, max_rows = screen_limits(os.path.dirname(os.path.abspath(strings)))
+        if cols > max_cols or rows > max_rows:
+            failures.append(f"a screen of {cols}x{rows} is larger than {max_cols}x{max_rows}")
         if failures:
             sys.stdout.write(transcript[-6000:])
             sys.stdout.write("\n" + proc.stderr.decode("utf-8", "replace"))

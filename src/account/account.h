@@ -12,6 +12,9 @@ namespace dd {
 
 // Creates one directory, not its parents; any failure is ignored.
 void createDir(const std::string& path);
+// Account files and folders are private to the player.
+inline constexpr unsigned ACCOUNT_DIR_MODE = 0700;
+inline constexpr unsigned ACCOUNT_FILE_MODE = 0600;
 // True only when the path names an existing directory.
 bool isDirExist(const std::string& path);
 
@@ -24,6 +27,30 @@ std::string fs_name(std::string_view name_gbk);
 std::string account_dir(std::string_view name_gbk);
 std::string password_file(std::string_view name_gbk);
 std::string data_file(std::string_view name_gbk);
+
+// Folders inside ./user that are being built (a registration) or filled
+// (an import) are named this prefix and six random characters. The space
+// makes it a name no player can type, so such a folder is never an
+// account, and cleaning one up can never remove an account.
+inline constexpr std::string_view WORK_PREFIX = ".pending ";
+// A work folder this old was left by a run that ended half-way; one in use
+// lives for milliseconds.
+inline constexpr double STALE_WORK_S = 600;
+// Removes stale work folders in ./user: the files and folders of the two
+// levels an account has, nothing deeper.
+void clean_stale_work();
+// A new work folder in ./user (mode 0700); "" when it cannot be made.
+std::string make_work_dir();
+// Removes what a work folder holds on its two levels, then the folder.
+void remove_work_dir(const std::string& path);
+
+// Creates the account whole: folders, password file (mode 0600) and data
+// file with the initial save code are made in a work folder, which is then
+// renamed to the account's folder (mode 0700). `taken` when the name
+// turned out to be registered meanwhile; nothing is left behind unless the
+// result is `ok`.
+enum class Created { ok, taken, failed };
+Created create_account(std::string_view name_gbk, std::string_view record);
 
 // The first whitespace-delimited word of a file. `opened` tells whether the
 // file could be read at all; a file without a word gives "".
@@ -60,10 +87,15 @@ struct Secret {
     ~Secret() { forget(text); }
 };
 
-// Copies the entries of `from`, and those of each directory directly inside
-// it, to `to`; deeper levels are left out and nothing at `to` is deleted.
-// False when some file could not be copied.
+// Copies the files of `from`, and those of each directory directly inside
+// it, to `to`; deeper levels, links and anything but regular files are left
+// out, and nothing at `to` is deleted. False when some file could not be
+// copied.
 bool copy_two_levels(const std::string& from, const std::string& to);
+// The import: copies `from` as copy_two_levels does into a work folder
+// beside the account, then moves the files into the account. Either every
+// file arrives or the account is left as it was.
+bool import_folder(const std::string& from, const std::string& account);
 
 // The desktop folder: XDG_DESKTOP_DIR, then XDG_DESKTOP_DIR of
 // user-dirs.dirs, then $HOME/Desktop; the first that is an existing

@@ -1,15 +1,11 @@
 // Export of an account folder to the desktop and import back from it.
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "account/account.h"
 #include "account/screens.h"
 #include "shell/toolkit.h"
 
 namespace dd {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -19,45 +15,122 @@ void red_line(Handle h, std::string_view line) {
     pause();
 }
 
-// Regular files only: reading a pipe or device could hang the game.
-// Directories at this depth are skipped without counting as a failure.
-bool copy_entry(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    auto st = fs::status(from, ec);
-    if (ec || fs::is_directory(st)) return true;
-    if (!fs::is_regular_file(st)) return true;
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return false;
-    return write_whole(to.string(), bytes.str());
+// One entry of a copy. Only regular files are read (a pipe or a device
+// could hang the game) and links are never followed, so a copy takes
+// nothing from outside the folder; like a folder two levels deep, they are
+// skipped without counting as a failure.
+bool copy_entry(const std::string& from, const std::string& to) {
+    if (entry_at(from) != Entry::file) return true;
+    auto bytes = read_file(from);
+    // The write renames onto `to`: a link there is replaced, never written
+    // through.
+    return bytes && write_whole(to, *bytes, ACCOUNT_FILE_MODE);
+}
+
+// A folder to copy into: an existing real folder, or one made now. Never a
+// link, so nothing is written outside the destination.
+bool into_dir(const std::string& path, bool* made = nullptr) {
+    Entry e = entry_at(path);
+    if (e == Entry::dir) return true;
+    if (e != Entry::missing || !make_dir(path, ACCOUNT_DIR_MODE)) return false;
+    if (made) *made = true;
+    return true;
+}
+
+// The files of a two-level folder, as paths relative to it, in name order
+// so that an import runs the same way on every system.
+std::vector<std::string> files_in(const std::string& root) {
+    std::vector<std::string> out;
+    for (const std::string& e : list_dir(root).value_or(std::vector<std::string>{})) {
+        if (entry_at(root + "/" + e) != Entry::dir) {
+            out.push_back(e);
+            continue;
+        }
+        for (const std::string& f : list_dir(root + "/" + e).value_or(std::vector<std::string>{}))
+            out.push_back(e + "/" + f);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Moves the staged files over the account's, all or none: each replaced
+// file goes aside first, and a move that fails puts every file back.
+bool move_into_place(const std::string& stage, const std::string& account) {
+    std::vector<std::string> files = files_in(stage);
+    std::string aside = make_temp_dir(stage + "/.old ");
+    if (aside.empty()) return false;
+    struct Done {
+        std::string target;
+        std::string saved;  // "" when nothing was there
+    };
+    std::vector<Done> done;
+    std::vector<std::string> made_dirs;
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < files.size(); ++i) {
+        const std::string& rel = files[i];
+        auto slash = rel.find('/');
+        if (slash != std::string::npos) {
+            bool made = false;
+            ok = into_dir(account + "/" + rel.substr(0, slash), &made);
+            if (made) made_dirs.push_back(account + "/" + rel.substr(0, slash));
+            if (!ok) break;
+        }
+        std::string target = account + "/" + rel;
+        Entry e = entry_at(target);
+        Done d{target, ""};
+        if (e == Entry::file || e == Entry::link) {
+            d.saved = aside + "/" + std::to_string(i);
+            if (!move_over(target, d.saved)) {
+                ok = false;
+                break;
+            }
+        } else if (e != Entry::missing) {
+            ok = false;
+            break;
+        }
+        done.push_back(d);
+        ok = move_over(stage + "/" + rel, target);
+    }
+    if (!ok) {
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            if (!it->saved.empty()) move_over(it->saved, it->target);
+            else remove_file(it->target);
+        }
+        for (auto it = made_dirs.rbegin(); it != made_dirs.rend(); ++it) remove_empty_dir(*it);
+    }
+    return ok;
 }
 
 }  // namespace
 
 bool copy_two_levels(const std::string& from, const std::string& to) {
-    std::error_code ec;
+    auto top = list_dir(from);
+    if (!top) return false;
     bool ok = true;
-    fs::directory_iterator top(from, ec);
-    if (ec) return false;
-    for (const auto& e : top) {
-        fs::path name = e.path().filename();
-        std::error_code sec;
-        if (fs::is_directory(e.path(), sec)) {
-            fs::path sub = fs::path(to) / name;
-            createDir(sub.string());
-            fs::directory_iterator inner(e.path(), sec);
-            if (sec) {
-                ok = false;
-                continue;
-            }
-            for (const auto& f : inner)
-                if (!copy_entry(f.path(), sub / f.path().filename())) ok = false;
-        } else if (!copy_entry(e.path(), fs::path(to) / name)) {
-            ok = false;
+    for (const std::string& name : *top) {
+        std::string src = from + "/" + name;
+        std::string dst = to + "/" + name;
+        if (entry_at(src) != Entry::dir) {
+            if (!copy_entry(src, dst)) ok = false;
+            continue;
         }
+        auto inner = list_dir(src);
+        if (!inner || !into_dir(dst)) {
+            ok = false;
+            continue;
+        }
+        for (const std::string& f : *inner)
+            if (!copy_entry(src + "/" + f, dst + "/" + f)) ok = false;
     }
+    return ok;
+}
+
+bool import_folder(const std::string& from, const std::string& account) {
+    clean_stale_work();
+    std::string stage = make_work_dir();
+    if (stage.empty()) return false;
+    bool ok = copy_two_levels(from, stage) && move_into_place(stage, account);
+    remove_work_dir(stage);
     return ok;
 }
 
@@ -103,7 +176,7 @@ void download(Handle h) {
     std::string folder = desktop + "/" + fs_name(name);
 
     if (choice == 1) {
-        createDir(folder);
+        make_dir(folder, ACCOUNT_DIR_MODE);
         if (!isDirExist(folder) || !copy_two_levels(account_dir(name), folder))
             return red_line(h, "\n操作失败：存档未能完整复制到桌面");
         sayln(h, 10, "\n存档已下载至桌面");
@@ -112,7 +185,7 @@ void download(Handle h) {
     }
 
     if (!isDirExist(folder)) return red_line(h, "\n桌面未找到对应备份文件夹，导入失败");
-    if (!copy_two_levels(folder, account_dir(name)))
+    if (!import_folder(folder, account_dir(name)))
         return red_line(h, "\n操作失败：存档未能完整导入");
     sayln(h, 10, "\n存档已导入至./user目录");
     pause();

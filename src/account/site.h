@@ -1,4 +1,4 @@
-// The maker's web site and the update check's fetch.
+// The maker's web site and the update check's answer.
 #pragma once
 
 #include <string>
@@ -13,14 +13,6 @@ std::string site_base();
 // True for "http(s)://host" with an optional ":port" and an optional final
 // "/", and nothing else: no user, path, query or fragment.
 bool site_ok(std::string_view base);
-
-// The client's argument list for fetching `url` to standard output: quiet,
-// bounded in time, no URL globbing, no configuration file.
-std::vector<std::string> fetch_args(const std::string& url);
-
-// Runs the client (no shell) with its output going to `path`, which is
-// truncated first; returns when the client has ended.
-void fetch_to(const std::string& url, const std::string& path);
 
 // The first line of a file read in text mode: up to the first line break,
 // without it and without a carriage return just before it.

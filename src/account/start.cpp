@@ -1,6 +1,4 @@
 // The start menu, the login and the registration.
-#include <filesystem>
-
 #include "account/account.h"
 #include "account/screens.h"
 #include "save/save.h"
@@ -121,23 +119,15 @@ void logup_192(Handle h) {
         return back_to_start(h);
     }
 
-    createDir("./user");
-    createDir(dir);
-    bool made = isDirExist(dir);
-    createDir(dir + "/password");
-    createDir(dir + "/userdata");
     Secret record;
     record.text = make_record(pw.text, new_record_iterations());
-    bool ok = !record.text.empty() && write_whole(password_file(name), record.text);
-    ok = write_whole(data_file(name), initial_code()) && ok;
-
-    if (!ok) {
-        // Half an account would refuse every login and block the name for
-        // good; take back what this registration made.
-        if (made) {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        }
+    Created made = create_account(name, record.text);
+    if (made == Created::taken) {
+        // Registered by another run since the check above.
+        say(h, 12, "\n错误：该用户名已被注册，无法重复创建！\n");
+        return back_to_start(h);
+    }
+    if (made == Created::failed) {
         say(h, 12, "\n注册失败：无法保存用户数据\n");
         return back_to_start(h);
     }

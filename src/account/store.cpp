@@ -1,20 +1,16 @@
 // Where accounts live, and how their files are read and written.
 #include <cstdlib>
-#include <fstream>
-
-#include <sys/stat.h>
+#include <sstream>
 
 #include "account/account.h"
+#include "save/save.h"
 #include "shell/platform/gbk.h"
 
 namespace dd {
 
-void createDir(const std::string& path) { ::mkdir(path.c_str(), 0777); }
+void createDir(const std::string& path) { make_dir(path, 0777); }
 
-bool isDirExist(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool isDirExist(const std::string& path) { return is_dir(path); }
 
 bool name_ok(std::string_view name_gbk) {
     if (name_gbk.empty() || name_gbk == "." || name_gbk == "..") return false;
@@ -35,11 +31,65 @@ std::string account_dir(std::string_view name_gbk) { return "./user/" + fs_name(
 std::string password_file(std::string_view name_gbk) { return account_dir(name_gbk) + "/password/password.bqz"; }
 std::string data_file(std::string_view name_gbk) { return account_dir(name_gbk) + "/userdata/info.bqz"; }
 
+void clean_stale_work() {
+    auto names = list_dir("./user");
+    if (!names) return;
+    for (const std::string& n : *names) {
+        if (n.size() != WORK_PREFIX.size() + 6 || n.compare(0, WORK_PREFIX.size(), WORK_PREFIX) != 0) continue;
+        std::string path = "./user/" + n;
+        if (entry_at(path) == Entry::dir && age_seconds(path) > STALE_WORK_S) remove_work_dir(path);
+    }
+}
+
+std::string make_work_dir() { return make_temp_dir("./user/" + std::string(WORK_PREFIX)); }
+
+void remove_work_dir(const std::string& path) {
+    // Two levels, as an account has; anything deeper keeps its folder.
+    if (auto top = list_dir(path)) {
+        for (const std::string& e : *top) {
+            std::string p = path + "/" + e;
+            if (entry_at(p) == Entry::dir) {
+                if (auto inner = list_dir(p))
+                    for (const std::string& f : *inner)
+                        if (entry_at(p + "/" + f) != Entry::dir) remove_file(p + "/" + f);
+                remove_empty_dir(p);
+            } else {
+                remove_file(p);
+            }
+        }
+    }
+    remove_empty_dir(path);
+}
+
+Created create_account(std::string_view name_gbk, std::string_view record) {
+    if (record.empty()) return Created::failed;
+    createDir("./user");
+    clean_stale_work();
+    std::string work = make_work_dir();
+    if (work.empty()) return Created::failed;
+    bool ok = make_dir(work + "/password", ACCOUNT_DIR_MODE) && make_dir(work + "/userdata", ACCOUNT_DIR_MODE) &&
+              write_whole(work + "/password/password.bqz", record, ACCOUNT_FILE_MODE) &&
+              write_whole(work + "/userdata/info.bqz", initial_code(), ACCOUNT_FILE_MODE);
+    // The rename is the last step: until it, there is no account, and a run
+    // that ends half-way leaves only a work folder.
+    Moved m = ok ? move_to_new(work, account_dir(name_gbk)) : Moved::failed;
+    if (m == Moved::ok) return Created::ok;
+    remove_work_dir(work);
+    return m == Moved::taken ? Created::taken : Created::failed;
+}
+
 std::string first_word(const std::string& path, bool& opened) {
-    std::ifstream in(path, std::ios::binary);
-    opened = static_cast<bool>(in);
-    std::string word;
-    if (opened) in >> word;
+    std::optional<std::string> bytes = read_file(path);
+    opened = bytes.has_value();
+    if (!bytes) return {};
+    // The word as `>>` reads it: white space in the C locale around it.
+    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t b = 0;
+    while (b < bytes->size() && space((*bytes)[b])) ++b;
+    std::size_t e = b;
+    while (e < bytes->size() && !space((*bytes)[e])) ++e;
+    std::string word = bytes->substr(b, e - b);
+    forget(*bytes);
     return word;
 }
 
@@ -57,7 +107,7 @@ std::string user_dirs_desktop(const std::string& home) {
         if (home.empty()) return {};
         config = home + "/.config";
     }
-    std::ifstream in(config + "/user-dirs.dirs", std::ios::binary);
+    std::istringstream in(read_file(config + "/user-dirs.dirs").value_or(""));
     std::string line;
     while (std::getline(in, line)) {
         std::size_t i = line.find_first_not_of(" \t");

@@ -153,7 +153,7 @@ void door_ending(Handle h, const Level5& s) {
             out_text(h, "恭喜获得成就:[极限拉扯I] !");
             endl(h);
         }
-        output(code);
+        save_code(h, code);
     }
     pause();
 }

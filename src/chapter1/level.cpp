@@ -63,7 +63,7 @@ bool first_clear(Handle h, int n, int amount) {
     if (cs[1] != n - 1) return false;
     cs[1] = n;
     get_coin(h, amount);
-    output(out(coin, n, 0, ac, shop));
+    save_code(h, out(coin, n, 0, ac, shop));
     return true;
 }
 

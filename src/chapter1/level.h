@@ -55,7 +55,8 @@ void move_step(const Grid& g, Bounds b, int& pr, int& pc,
                const std::function<bool(int code)>& blocks = nullptr);
 
 // The first-clear reward of level n: only when cs[1] == n - 1. Raises cs[1]
-// to n, pays `amount` with get_coin and writes the new save code. Returns
+// to n, pays `amount` with get_coin and writes the new save code (a write
+// that fails is shown, with the code, after the reward lines). Returns
 // whether it applied.
 bool first_clear(Handle h, int n, int amount);
 

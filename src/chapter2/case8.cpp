@@ -270,7 +270,7 @@ void case8(Handle h) {
         colorclear(h);
         if (cs[2] == 0) {
             get_coin(h, 15);
-            output(out(coin, 7, 1, ac, shop));
+            save_code(h, out(coin, 7, 1, ac, shop));
             cs[2] = 1;
         }
         pause();

@@ -57,11 +57,12 @@ void main_menu_pass(Handle h, Window w) {
     // Independent tests: every held key acts, each asked when it is reached.
     if (held('0')) {
         std::string code = out(coin, cs[1], cs[2], ac, shop);
-        output(code);
-        say(h, 4, "./file/userdata.txt修改已生效:");
-        out_text(h, code);
-        endl(h);
-        colorclear(h);
+        if (save_code(h, code)) {
+            say(h, 4, "./file/userdata.txt修改已生效:");
+            out_text(h, code);
+            endl(h);
+            colorclear(h);
+        }
         wait(1);
     }
     if (held('9')) {

@@ -5,7 +5,16 @@
 
 namespace dd {
 
-void output(const std::string& code) { write_whole("userdata.txt", code); }
+bool output(const std::string& code) { return write_whole("userdata.txt", code); }
+
+bool save_code(Handle h, const std::string& code) {
+    if (output(code)) return true;
+    say(h, 12, "存档失败:无法写入userdata.txt,请记下存档码:");
+    out_text(h, code);
+    endl(h);
+    colorclear(h);
+    return false;
+}
 
 namespace {
 

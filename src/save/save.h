@@ -12,9 +12,13 @@ namespace dd {
 std::string out(int coins, int ch1, int ch2, const int achievements[3], const int purchases[2]);
 char ac_change(const int achievements[3]);
 char shop_change(const int purchases[2]);
-// Writes the code to userdata.txt whole (temporary file, then rename);
-// a failure is silent.
-void output(const std::string& code);
+// Writes the code to userdata.txt whole (temporary file, then rename).
+// False when it could not be written.
+bool output(const std::string& code);
+// Writes the code as output does; when that fails, says so in colour 12
+// with the code, so the player can keep it by hand, then colour 7.
+// Returns whether the code was written.
+bool save_code(Handle h, const std::string& code);
 int in_coin(const std::string& code);
 // Decodes a flag character into `flags` (3 entries for achievements, 2 for
 // purchases); prints the error line and clears them when it is unknown.

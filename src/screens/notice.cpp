@@ -1,16 +1,19 @@
 // The notices: two pages of news read from files beside the program, so
 // they can change without a new build.
-#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "screens/notice_render.h"
 #include "screens/screens.h"
+#include "shell/files.h"
 #include "shell/toolkit.h"
 
 namespace dd {
 
 std::string notice_in(int page) {
-    std::ifstream in(page == 1 ? "./strings/notice1.bqz" : "./strings/notice2.bqz");
+    // A notice that cannot be read (missing, not a regular file, too large)
+    // shows as an empty page.
+    std::istringstream in(read_file(page == 1 ? "./strings/notice1.bqz" : "./strings/notice2.bqz").value_or(""));
     std::string text;
     std::string line;
     while (std::getline(in, line)) {

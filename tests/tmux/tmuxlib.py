@@ -17,11 +17,12 @@ def shquote(s):
 
 
 class Session:
-    """The game in a detached tmux session, 100 x 40, in a folder of its own
-    with the shipped notice pages and the account tester/secret (Q0000).
+    """The game in a detached tmux session (100 x 40 unless `size` says
+    otherwise), in a folder of its own with the shipped notice pages and the
+    account tester/secret (Q0000).
     `after` is shell text run in the pane once the game has ended."""
 
-    def __init__(self, binary, source, after="sleep 30", code=b"Q0000"):
+    def __init__(self, binary, source, after="sleep 30", code=b"Q0000", size=(100, 40)):
         self.sock = "douding-test-%d" % os.getpid()
         self.work = tempfile.mkdtemp(prefix="douding-tmux-")
         strings = os.path.join(source, "strings")
@@ -37,15 +38,19 @@ class Session:
         env.pop("TMUX", None)
         script = "%s; %s" % (shquote(os.path.abspath(binary)), after)
         subprocess.run(["tmux", "-L", self.sock, "-f", "/dev/null", "new-session", "-d", "-s", "t",
-                        "-x", "100", "-y", "40", "-c", self.work, "bash", "--norc", "-c", script],
+                        "-x", str(size[0]), "-y", str(size[1]), "-c", self.work, "bash", "--norc", "-c", script],
                        check=True, env=env)
 
     def tmux(self, *args, check=True):
         return subprocess.run(["tmux", "-L", self.sock] + list(args), check=check,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE).stdout.decode("utf-8", "replace")
 
-    def screen(self):
-        return self.tmux("capture-pane", "-t", "t", "-p")
+    def screen(self, escapes=False):
+        """The pane's text; with escapes, its colours as SGR sequences too."""
+        return self.tmux("capture-pane", "-t", "t", "-p", *(["-e"] if escapes else []))
+
+    def resize(self, cols, rows):
+        self.tmux("resize-window", "-t", "t", "-x", str(cols), "-y", str(rows))
 
     def wait_for(self, pred, what, timeout=10.0):
         end = time.time() + timeout

@@ -42,6 +42,10 @@ LineEdit::Result LineEdit::apply(const Event& e, std::string& echo_out) {
         s.assign(1, c);
     }
     if (s.empty() || text_.size() + s.size() > MAX_BYTES) return More;
+    // A control character is not text: echoed, a pasted C1 would be a
+    // command to the terminal.
+    std::uint32_t first = cs_ == Charset::Utf8 ? decode_utf8(s) : static_cast<unsigned char>(s[0]);
+    if (first < 0x20 || first == 0x7f || (cs_ == Charset::Utf8 && first >= 0x80 && first < 0xa0)) return More;
     int cols = s.size() == 1 ? 1 : cs_ == Charset::Gbk ? 2 : columns(decode_utf8(s));
     text_ += s;
     chars_.emplace_back(static_cast<std::uint8_t>(s.size()), static_cast<std::uint8_t>(cols));

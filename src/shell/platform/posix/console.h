@@ -1,4 +1,5 @@
-// The console on a real terminal (Linux, macOS).
+// The console on a real terminal (Linux, macOS). The game reaches it
+// through terminal.h; tests and benchmarks drive it with options.
 #pragma once
 
 #include <memory>
@@ -19,6 +20,12 @@ struct PosixOptions {
     // Legacy terminals: how long a keystroke counts as held; <= 0 reads
     // DOUDING_HOLD_MS (default 100).
     long hold_ms = 0;
+    // The smallest window the game's screens fit in; 0 checks nothing.
+    // Smaller at the start or after a resize: a message names both sizes
+    // and the game waits (keys dropped, Ctrl+C still stops) until the
+    // window is large enough, then the screen is drawn again.
+    int min_cols = 0;
+    int min_rows = 0;
     // The terminal's character set; Auto reads LC_ALL, LC_CTYPE, LANG.
     enum class Charset { Auto, Utf8, Gbk } charset = Charset::Auto;
 };
