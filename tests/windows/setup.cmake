@@ -1,11 +1,18 @@
 # The Windows build's tests run under wine (the toolchain file's emulator).
 # Read before the test program is made: leaves out what tests POSIX itself.
 
-# Tests of the POSIX terminal and of programs run through a POSIX shell.
-set(DOUDING_POSIX_ONLY_TESTS posix_test.cpp cli_test.cpp)
+# Tests of the POSIX backend itself, and tests whose fixtures are POSIX
+# things: named pipes, links to devices, child processes with limits, a
+# Python helper or server, a POSIX shell. The walkthroughs and the Windows
+# tests below take their parts here.
+list(FILTER DOUDING_TEST_SOURCES EXCLUDE REGEX "/posix_[^/]*\\.cpp$")
+set(DOUDING_POSIX_ONLY_TESTS cli_test.cpp files_test.cpp notice_test.cpp account_login_test.cpp
+    account_download_test.cpp account_password_test.cpp account_update_test.cpp)
 foreach(t ${DOUDING_POSIX_ONLY_TESTS})
   list(REMOVE_ITEM DOUDING_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${t})
 endforeach()
+list(REMOVE_ITEM DOUDING_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/support/os_posix.cpp)
+list(APPEND DOUDING_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/windows/os_windows.cpp)
 
 # One wine prefix for the whole run, in the build tree, with a wineserver
 # kept running from the first test to the last.

@@ -27,6 +27,9 @@ if(DOUDING_COMPARE_NATIVE)
                    ${CMAKE_SOURCE_DIR}/strings)
 endif()
 
+# The docs' examples say nothing about a system: the native build runs them.
+set_tests_properties(docs.examples PROPERTIES DISABLED TRUE)
+
 get_property(DOUDING_ALL_TESTS DIRECTORY PROPERTY TESTS)
 set_tests_properties(${DOUDING_ALL_TESTS} PROPERTIES FIXTURES_REQUIRED wine)
 add_test(NAME wine.start COMMAND ${DOUDING_WINE_RUN} ${DOUDING_WINE_PREFIX} --server-start)

@@ -1,0 +1,17 @@
+// What the tests need of the operating system besides the game's own seam:
+// one file per system (os_posix.cpp here, windows/os_windows.cpp).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test::os {
+
+// Sets (or, with no value, removes) an environment variable of this process.
+void set_env(const std::string& name, const std::optional<std::string>& value);
+
+// This process's id, to keep the folders of test runs apart.
+long process_id();
+
+}  // namespace test::os
