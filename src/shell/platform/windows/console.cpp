@@ -1,6 +1,6 @@
 // The console on the Windows console: key records for exact held keys, text
 // in UTF-16 (right whatever the console's code page), the console's own
-// colour attributes, frames drawn over the old one in place.
+// colour attributes, each frame drawn out of view and then shown whole.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -174,7 +174,7 @@ WinConsole::WinConsole(const TerminalNeeds& needs)
     g_saved.out = out_;
     g_saved.have_in = GetConsoleMode(in_, &g_saved.in_mode) != 0;
     g_saved.have_out = GetConsoleMode(out_, &g_saved.out_mode) != 0;
-    if (!g_saved.have_in || !g_saved.have_out) throw Stop{2, "douding: 需要在控制台里运行 (standard input and output must be a console; use --script FILE to play headless)"};
+    if (!g_saved.have_in || !g_saved.have_out) throw Stop{2, "douding: standard input and output must be a console (use --script FILE to play headless)"};
     g_saved.have_cursor = GetConsoleCursorInfo(out_, &g_saved.cursor) != 0;
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(out_, &info)) {
