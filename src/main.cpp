@@ -33,7 +33,7 @@ void usage(std::FILE* to) {
         "  --version        show the version\n"
         "\n"
         "Settings (environment): DOUDING_HOME, DOUDING_SITE, DOUDING_HOLD_MS,\n"
-        "DOUDING_PBKDF2_ITERATIONS, XDG_DESKTOP_DIR; see README.md.\n",
+        "DOUDING_PBKDF2_ITERATIONS, DOUDING_DESKTOP, XDG_DESKTOP_DIR; see README.md.\n",
         to);
 }
 

@@ -188,6 +188,16 @@ TEST_F(Download, DesktopFolderIsFoundLikeTheDesktopDoes) {
              spit(dir() / "cfg" / "user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + (dir() / "abs").string() + "\"\n");
              return dir() / "abs";
          }},
+        {"DOUDING_DESKTOP over every other setting",
+         [this]() {
+             fs::path d = dir() / "选的桌面";
+             fs::create_directories(d);
+             fs::create_directories(dir() / "桌面");
+             fs::create_directories(desktop());
+             env.set("XDG_DESKTOP_DIR", (dir() / "桌面").string());
+             env.set("DOUDING_DESKTOP", d.string());
+             return d;
+         }},
         {"a variable naming no folder falls through to $HOME/Desktop",
          [this]() {
              env.set("XDG_DESKTOP_DIR", (dir() / "gone").string());
@@ -210,9 +220,10 @@ TEST_F(Download, DesktopFolderIsFoundLikeTheDesktopDoes) {
         EXPECT_NE(r.transcript.find("\n存档已导入至./user目录"), std::string::npos);
         EXPECT_EQ(slurp(account("张三") / "userdata" / "info.bqz"), "T0000");
         spit(account("张三") / "userdata" / "info.bqz", "Q0000");
+        env.set("DOUDING_DESKTOP", std::nullopt);
         env.set("XDG_DESKTOP_DIR", std::nullopt);
         env.set("XDG_CONFIG_HOME", std::nullopt);
-        for (const char* p : {"我的 桌面", "桌面", "abs", "Desktop", ".config", "cfg"}) fs::remove_all(dir() / p);
+        for (const char* p : {"我的 桌面", "桌面", "选的桌面", "abs", "Desktop", ".config", "cfg"}) fs::remove_all(dir() / p);
     }
 }
 
@@ -220,6 +231,17 @@ TEST_F(Download, NoDesktopFolderIsOneRedLine) {
     make_account("abc", "pw", "Q0000");
     for (const char* choice : {"1", "2"}) {
         SCOPED_TRACE(choice);
+        dd::reset_input();
+        // DOUDING_DESKTOP naming no folder: no desktop, whatever else exists.
+        fs::create_directories(dir() / "桌面");
+        env.set("XDG_DESKTOP_DIR", (dir() / "桌面").string());
+        env.set("DOUDING_DESKTOP", (dir() / "gone").string());
+        auto set = run("abc", "pw", choice);
+        EXPECT_NE(set.transcript.find("\n操作失败：未找到桌面文件夹"), std::string::npos) << set.transcript;
+        EXPECT_FALSE(fs::exists(dir() / "gone"));
+        env.set("DOUDING_DESKTOP", std::nullopt);
+        env.set("XDG_DESKTOP_DIR", std::nullopt);
+        fs::remove_all(dir() / "桌面");
         dd::reset_input();
         auto r = run("abc", "pw", choice);
         std::string tail = r.transcript.substr(r.transcript.find("请输入数字选择操作："));

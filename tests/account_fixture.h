@@ -42,13 +42,14 @@ private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
-// HOME is the test's folder (no desktop yet), no XDG settings, no web site
+// HOME is the test's folder (no desktop yet), no desktop or XDG settings, no web site
 // setting, and cheap password records.
 class AccountTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
         env.set("HOME", dir().string());
+        env.set("DOUDING_DESKTOP", std::nullopt);
         env.set("XDG_DESKTOP_DIR", std::nullopt);
         env.set("XDG_CONFIG_HOME", std::nullopt);
         env.set("DOUDING_SITE", std::nullopt);

@@ -152,16 +152,23 @@ TEST_F(PlatformFiles, BoundedReadsTakeRegularFilesUpToTheCap) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(plat::read_bounded(dir() / c.name, 100), c.want);
+        std::string why;
+        EXPECT_EQ(plat::read_bounded(dir() / c.name, 100, &why), c.want);
+        EXPECT_EQ(why.empty(), c.want.has_value()) << why;  // a refusal says why
     }
+    std::string why;
+    plat::read_bounded(dir() / "over", 100, &why);
+    EXPECT_EQ(why, "is larger than 100 bytes");
+    plat::read_bounded(dir() / "folder", 100, &why);
+    EXPECT_EQ(why, "is a folder");
     EXPECT_EQ(plat::read_bounded(dir() / "over"), std::string(101, 'x'));  // the default cap is generous
 }
 
-TEST_F(PlatformFiles, FoldersMadeRenamedAndRemoved) {
+TEST_F(PlatformFiles, FoldersMadeAndRenamed) {
     fs::path a = dir() / "账户";
-    EXPECT_TRUE(plat::make_folder(a));
-    EXPECT_TRUE(plat::make_folder(a));  // already there
-    EXPECT_FALSE(plat::make_folder(dir() / "none" / "deeper"));
+    EXPECT_TRUE(plat::create_folder(a));
+    EXPECT_FALSE(plat::create_folder(a));  // already there: not made by this call
+    EXPECT_FALSE(plat::create_folder(dir() / "none" / "deeper"));
     spit(a / "f", "1");
     // A file replaces a file.
     spit(dir() / "g", "2");
@@ -172,14 +179,15 @@ TEST_F(PlatformFiles, FoldersMadeRenamedAndRemoved) {
     spit(dir() / "other" / "x", "x");
     EXPECT_FALSE(plat::rename_entry(dir() / "other", a));
     EXPECT_EQ(slurp(a / "f"), "2");
-    EXPECT_TRUE(plat::rename_entry(dir() / "other", dir() / "moved"));
+    // To a free name only: neither a file nor an empty folder is replaced.
+    fs::create_directory(dir() / "empty");
+    spit(dir() / "file", "keep");
+    EXPECT_EQ(plat::rename_new(dir() / "other", dir() / "empty"), plat::Renamed::Taken);
+    EXPECT_EQ(plat::rename_new(dir() / "other", dir() / "file"), plat::Renamed::Taken);
+    EXPECT_EQ(slurp(dir() / "file"), "keep");
+    EXPECT_EQ(plat::rename_new(dir() / "other", dir() / "moved"), plat::Renamed::Done);
     EXPECT_EQ(slurp(dir() / "moved" / "x"), "x");
-    // Removing a tree removes a link inside it, never what it points to.
-    fs::create_symlink(dir() / "moved", a / "link");
-    EXPECT_TRUE(plat::remove_tree(a));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(a)));
-    EXPECT_EQ(slurp(dir() / "moved" / "x"), "x");
-    EXPECT_TRUE(plat::remove_tree(dir() / "never there"));
+    EXPECT_EQ(plat::rename_new(dir() / "gone", dir() / "elsewhere"), plat::Renamed::Failed);
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ TEST_F(PosixFiles, SecretsAreTheUsersOnly) {
     mode_t old = ::umask(022);
     ASSERT_TRUE(plat::write_whole(dir() / "shared", "x"));
     ASSERT_TRUE(plat::write_whole(dir() / "secret", "x", plat::Access::Private));
-    ASSERT_TRUE(plat::make_folder(dir() / "open"));
-    ASSERT_TRUE(plat::make_folder(dir() / "closed", plat::Access::Private));
+    ASSERT_TRUE(plat::create_folder(dir() / "open"));
+    ASSERT_TRUE(plat::create_folder(dir() / "closed", plat::Access::Private));
     EXPECT_EQ(mode_of(dir() / "shared"), 0644u);
     EXPECT_EQ(mode_of(dir() / "secret"), 0600u);
     EXPECT_EQ(mode_of(dir() / "open"), 0755u);

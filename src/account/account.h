@@ -97,9 +97,10 @@ bool copy_two_levels(const std::string& from, const std::string& to);
 // file arrives or the account is left as it was.
 bool import_folder(const std::string& from, const std::string& account);
 
-// The desktop folder: XDG_DESKTOP_DIR, then XDG_DESKTOP_DIR of
-// user-dirs.dirs, then $HOME/Desktop; the first that is an existing
-// directory. "" when there is none.
+// The desktop folder: DOUDING_DESKTOP when set (an existing folder, or
+// none), else the system's own (on POSIX XDG_DESKTOP_DIR, then
+// XDG_DESKTOP_DIR of user-dirs.dirs, then $HOME/Desktop; the first that is
+// an existing directory). "" when there is none.
 std::string desktop_dir();
 
 }  // namespace dd

@@ -1,10 +1,8 @@
 // Where accounts live, and how their files are read and written.
-#include <cstdlib>
-#include <sstream>
-
 #include "account/account.h"
 #include "save/save.h"
 #include "shell/platform/gbk.h"
+#include "shell/platform/places.h"
 
 namespace dd {
 
@@ -93,50 +91,12 @@ std::string first_word(const std::string& path, bool& opened) {
     return word;
 }
 
-namespace {
-
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-// XDG_DESKTOP_DIR="$HOME/..." or "/..." from user-dirs.dirs.
-std::string user_dirs_desktop(const std::string& home) {
-    std::string config = env("XDG_CONFIG_HOME");
-    if (config.empty() || config[0] != '/') {
-        if (home.empty()) return {};
-        config = home + "/.config";
-    }
-    std::istringstream in(read_file(config + "/user-dirs.dirs").value_or(""));
-    std::string line;
-    while (std::getline(in, line)) {
-        std::size_t i = line.find_first_not_of(" \t");
-        if (i == std::string::npos || line.compare(i, 16, "XDG_DESKTOP_DIR=") != 0) continue;
-        i += 16;
-        if (i >= line.size() || line[i] != '"') continue;
-        std::string value;
-        for (++i; i < line.size() && line[i] != '"'; ++i) {
-            if (line[i] == '\\' && i + 1 < line.size()) ++i;
-            value += line[i];
-        }
-        if (value == "$HOME" || value.rfind("$HOME/", 0) == 0) {
-            if (home.empty()) return {};
-            return home + value.substr(5);
-        }
-        if (!value.empty() && value[0] == '/') return value;
-    }
-    return {};
-}
-
-}  // namespace
-
 std::string desktop_dir() {
-    std::string home = env("HOME");
-    std::string candidates[] = {env("XDG_DESKTOP_DIR"), user_dirs_desktop(home),
-                                home.empty() ? std::string() : home + "/Desktop"};
-    for (const auto& c : candidates)
-        if (!c.empty() && c[0] == '/' && isDirExist(c)) return c;
-    return {};
+    // The override, the same on every system: when set it is the desktop,
+    // or there is none.
+    std::string chosen = plat::env("DOUDING_DESKTOP");
+    if (!chosen.empty()) return isDirExist(chosen) ? chosen : std::string();
+    return plat::path_utf8(plat::desktop_folder());
 }
 
 }  // namespace dd

@@ -1,6 +1,6 @@
-// The file operations the game needs, in its own terms. Every call into the
-// file system that game code makes goes through here, so a platform only has
-// to provide these.
+// The file operations the game needs, in its own terms (paths are UTF-8
+// text). Every call into the file system that game code makes goes through
+// here; beneath it is the platform seam (shell/platform/files.h).
 //
 // Files the player can touch are read only when they are regular files of a
 // bounded size: a folder, a named pipe or a device in their place counts as
@@ -29,7 +29,9 @@ inline constexpr std::size_t READ_CAP = 1 << 20;
 std::optional<std::string> read_file(const std::string& path, std::size_t cap = READ_CAP,
                                      std::string* why = nullptr);
 
-// Replaces `path` with `bytes`, the new file having permission bits `mode`.
+// Replaces `path` with `bytes`, the new file having permission bits `mode`
+// (on systems without them: a mode that gives group and others nothing is
+// the private form, anything else the ordinary one).
 // False (and the old file untouched) when anything fails, and when `path`
 // is a file this process may not write (a read-only file stays as it is).
 bool write_whole(const std::string& path, std::string_view bytes, unsigned mode = 0644);
@@ -48,8 +50,8 @@ bool make_dir(const std::string& path, unsigned mode);
 // returns its path; "" when it cannot be made.
 std::string make_temp_dir(const std::string& prefix);
 
-// The names in a directory, "." and ".." left out; std::nullopt when it
-// cannot be listed.
+// The names in a directory, "." and ".." left out, sorted; std::nullopt
+// when it cannot be listed.
 std::optional<std::vector<std::string>> list_dir(const std::string& path);
 
 // Renames a file or directory to a name that must not exist yet: a
@@ -64,8 +66,8 @@ bool move_over(const std::string& from, const std::string& to);
 bool remove_file(const std::string& path);
 bool remove_empty_dir(const std::string& path);
 
-// Seconds since the entry was last modified (a link itself, not its
-// target); negative when there is no such entry.
+// Seconds since the entry was last modified (for a link, what it points
+// to); negative when there is no such entry.
 double age_seconds(const std::string& path);
 
 }  // namespace dd

@@ -22,8 +22,9 @@ enum class Access { Shared, Private };
 // Replaces `path` with exactly `bytes`, whole or not at all: the bytes go to
 // a new temporary file beside `path`, which is then renamed over it. A crash
 // never leaves a torn file. False, with the old file untouched and no
-// temporary left behind, when anything fails. A link at `path` is replaced,
-// never written through.
+// temporary left behind, when anything fails, and when `path` is a file this
+// process may not write (a read-only file stays as it is, as with an
+// ordinary open). A link at `path` is replaced, never written through.
 bool write_whole(const fs::path& path, std::string_view bytes, Access access = Access::Shared);
 
 // True when `path` names a regular file (following links: a link to a
@@ -41,13 +42,17 @@ inline constexpr std::size_t READ_CAP = std::size_t(1) << 20;
 
 // The whole content of a regular file of at most `cap` bytes. Nothing (and
 // no hang) for anything else: missing, unreadable, a folder, a named pipe,
-// a device, or longer than `cap`. Only a regular file is ever opened for
-// reading, so a pipe cannot block the game.
-std::optional<std::string> read_bounded(const fs::path& path, std::size_t cap = READ_CAP);
+// a device, or longer than `cap`; `why`, when given, then says which in a
+// few English words ("is a folder", "is larger than 1048576 bytes", the
+// system's own message). Only a regular file is ever opened for reading, so
+// a pipe cannot block the game.
+std::optional<std::string> read_bounded(const fs::path& path, std::size_t cap = READ_CAP, std::string* why = nullptr);
 
-// Creates one folder (its parent must exist). True when `path` is a folder
-// afterwards, made now or before. Private: only the player's user may enter.
-bool make_folder(const fs::path& path, Access access = Access::Shared);
+// Creates one folder (its parent must exist). True only when this call made
+// it: false when anything (even a folder) was there already, or on failure,
+// so a caller removes only what it made. Private: only the player's user may
+// enter, from the first moment.
+bool create_folder(const fs::path& path, Access access = Access::Shared);
 
 struct Entry {
     enum Kind { File, Folder, Link, Other } kind;
@@ -65,8 +70,9 @@ std::vector<Entry> list_folder(const fs::path& path);
 // stay. False when it did not happen.
 bool rename_entry(const fs::path& from, const fs::path& to);
 
-// Removes a file, a link (not what it points to) or a whole folder tree,
-// never following a link inside it. True when nothing is left at `path`.
-bool remove_tree(const fs::path& path);
+// Renames a file or folder to a name that must be free: whatever appears at
+// `to` meanwhile, even an empty folder, is never replaced (Taken).
+enum class Renamed { Done, Taken, Failed };
+Renamed rename_new(const fs::path& from, const fs::path& to);
 
 }  // namespace plat

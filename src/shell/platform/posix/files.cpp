@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "shell/platform/files.h"
@@ -31,6 +32,10 @@ bool write_all(int fd, std::string_view bytes) {
 }  // namespace
 
 bool write_whole(const fs::path& path, std::string_view bytes, Access access) {
+    // The rename below would replace a file the player made read-only: such
+    // a file cannot be written, as with an ordinary open.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) != 0) return false;
     std::string tmp = path.native() + ".tmpXXXXXX";
     // mkstemp makes a new file only (never through a planted link), mode 0600.
     int fd = ::mkstemp(tmp.data());
@@ -60,38 +65,69 @@ bool is_folder(const fs::path& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::optional<std::string> read_bounded(const fs::path& path, std::size_t cap) {
-    // O_NONBLOCK: opening a named pipe with no writer must not hang; what is
-    // opened is checked before a byte is read.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::string> out;
+std::optional<std::string> read_bounded(const fs::path& path, std::size_t cap, std::string* why) {
+    auto say = [&](std::string text) {
+        if (why) *why = std::move(text);
+    };
+    // Asked before opening: opening a device can already act on it.
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) <= cap) {
-        std::string bytes;
+    if (::stat(path.c_str(), &st) != 0) {
+        say(std::strerror(errno));
+        return std::nullopt;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        say("is a folder");
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        say("is not a regular file");
+        return std::nullopt;
+    }
+    // Non-blocking, so that a pipe put in its place between the two checks
+    // cannot hold the open; the second check then refuses it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        say(std::strerror(errno));
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes;
+    const std::string too_large = "is larger than " + std::to_string(cap) + " bytes";
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        say("is not a regular file");
+    } else if (static_cast<unsigned long long>(st.st_size) > cap) {
+        say(too_large);
+    } else {
+        // Read to the end, not to the size: the file may grow meanwhile, and
+        // the cap holds for what is read.
+        std::string got;
         char buf[16384];
         bool ok = true;
         for (;;) {
             ssize_t n = ::read(fd, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) ok = false;
-            if (n <= 0) break;
-            bytes.append(buf, static_cast<std::size_t>(n));
-            // The file may grow while it is read.
-            if (bytes.size() > cap) {
+            if (n < 0) {
+                say(std::strerror(errno));
                 ok = false;
                 break;
             }
+            if (n == 0) break;
+            if (got.size() + static_cast<std::size_t>(n) > cap) {
+                say(too_large);
+                ok = false;
+                break;
+            }
+            got.append(buf, static_cast<std::size_t>(n));
         }
-        if (ok) out = std::move(bytes);
+        if (ok) bytes = std::move(got);
     }
     ::close(fd);
-    return out;
+    return bytes;
 }
 
-bool make_folder(const fs::path& path, Access access) {
-    ::mkdir(path.c_str(), access == Access::Private ? 0700 : 0777);
-    return is_folder(path);
+bool create_folder(const fs::path& path, Access access) {
+    // The umask can only take bits away: a folder asked to be private
+    // stays private.
+    return ::mkdir(path.c_str(), access == Access::Private ? 0700 : 0777) == 0;
 }
 
 std::vector<Entry> list_folder(const fs::path& path) {
@@ -121,12 +157,16 @@ bool rename_entry(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool remove_tree(const fs::path& path) {
-    std::error_code ec;
-    // remove_all removes links themselves and never descends through one.
-    fs::remove_all(path, ec);
+Renamed rename_new(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Renamed::Done;
+    if (errno == EEXIST) return Renamed::Taken;
+    if (errno != EINVAL && errno != ENOSYS) return Renamed::Failed;
+    // A file system without the no-replace rename: ask first. A plain
+    // rename still refuses a folder that is not empty.
     struct stat st;
-    return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+    if (::lstat(to.c_str(), &st) == 0) return Renamed::Taken;
+    if (::rename(from.c_str(), to.c_str()) == 0) return Renamed::Done;
+    return errno == EEXIST || errno == ENOTEMPTY ? Renamed::Taken : Renamed::Failed;
 }
 
 }  // namespace plat

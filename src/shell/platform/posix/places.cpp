@@ -1,6 +1,6 @@
 // The environment and the desktop folder on POSIX systems.
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 #include "shell/platform/files.h"
 #include "shell/platform/places.h"
@@ -16,7 +16,7 @@ std::string user_dirs_desktop(const std::string& home) {
         if (home.empty()) return {};
         config = home + "/.config";
     }
-    std::ifstream in(config + "/user-dirs.dirs", std::ios::binary);
+    std::istringstream in(read_bounded(config + "/user-dirs.dirs").value_or(""));
     std::string line;
     while (std::getline(in, line)) {
         std::size_t i = line.find_first_not_of(" \t");
