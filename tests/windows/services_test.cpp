@@ -79,80 +79,41 @@ TEST(Text, PathsCarryTheNameAsUtf16) {
     EXPECT_EQ(plat::path_utf8(plat::utf8_path("中文.script")), "中文.script");
 }
 
-TEST(Crypto, Pbkdf2MatchesTheReferenceVectors) {
-    auto hex = [](const unsigned char* p, std::size_t n) {
-        std::string s;
-        char b[3];
-        for (std::size_t i = 0; i < n; ++i) {
-            std::snprintf(b, sizeof b, "%02x", p[i]);
-            s += b;
-        }
-        return s;
-    };
-    unsigned char out[32];
-    // RFC 7914, section 11.
-    ASSERT_TRUE(plat::pbkdf2_sha256("passwd", "salt", 1, out, 32));
-    EXPECT_EQ(hex(out, 32), "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc");
-    // UTF-8 text, as account records hash it (Python's hashlib.pbkdf2_hmac).
-    ASSERT_TRUE(plat::pbkdf2_sha256("张三pw", "someSalt", 1000, out, 32));
-    EXPECT_EQ(hex(out, 32), "103f8934cfee9d8138d4ffcdfa670293ded91747dbcd61c164fb1e299fb6ca50");
-}
-
-TEST_F(Folder, WholeWritesReplaceAndLeaveNothingBehind) {
-    fs::path f = dir_ / L"\u5f20\u4e09.txt";
+// Chinese names and what only Windows has: devices by name, the read-only
+// attribute, a move that replaces nothing.
+TEST_F(Folder, ChineseNamesAndWindowsOwnCases) {
+    fs::path a = dir_ / L"\u5f20\u4e09";
+    ASSERT_TRUE(plat::create_folder(a, plat::Access::Private));
+    EXPECT_FALSE(plat::create_folder(a));  // there already: not made by this call
+    EXPECT_FALSE(plat::create_folder(dir_ / L"x" / L"y"));
+    fs::path f = a / L"\u5bc6\u7801.bqz";
     ASSERT_TRUE(plat::write_whole(f, "one"));
     ASSERT_TRUE(plat::write_whole(f, "two, longer"));
-    EXPECT_EQ(slurp(f), "two, longer");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
-    // No folder to write into: false, and no temporary left anywhere.
-    EXPECT_FALSE(plat::write_whole(dir_ / L"missing" / L"x", "x"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
-}
-
-TEST_F(Folder, BoundedReadsTakeOnlyRegularFilesWithinTheCap) {
-    fs::path f = dir_ / L"a.bqz";
-    ASSERT_TRUE(plat::write_whole(f, "12345"));
-    EXPECT_EQ(plat::read_bounded(f), "12345");
-    EXPECT_EQ(plat::read_bounded(f, 5), "12345");
-    EXPECT_EQ(plat::read_bounded(f, 4), std::nullopt);
-    EXPECT_EQ(plat::read_bounded(dir_), std::nullopt);
-    EXPECT_EQ(plat::read_bounded(dir_ / L"none"), std::nullopt);
-    EXPECT_EQ(plat::read_bounded(L"NUL"), std::nullopt);
-    EXPECT_TRUE(plat::is_regular(f));
-    EXPECT_FALSE(plat::is_regular(dir_));
-    EXPECT_TRUE(plat::is_folder(dir_));
-    EXPECT_FALSE(plat::is_link(f));
-}
-
-TEST_F(Folder, FoldersAreMadeListedRenamedAndRemoved) {
-    fs::path a = dir_ / L"\u5f20\u4e09";
-    ASSERT_TRUE(plat::make_folder(a));
-    EXPECT_TRUE(plat::make_folder(a));  // already there
-    EXPECT_FALSE(plat::make_folder(dir_ / L"x" / L"y"));
-    ASSERT_TRUE(plat::write_whole(a / L"b", "b"));
-    ASSERT_TRUE(plat::make_folder(a / L"a"));
+    EXPECT_EQ(plat::read_bounded(f), "two, longer");
     auto list = plat::list_folder(a);
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].name, fs::path(L"a"));
-    EXPECT_EQ(list[0].kind, plat::Entry::Folder);
-    EXPECT_EQ(list[1].kind, plat::Entry::File);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name, fs::path(L"\u5bc6\u7801.bqz"));
+    EXPECT_EQ(list[0].kind, plat::Entry::File);
 
-    // Files replace files; a folder replaces only an empty folder.
-    ASSERT_TRUE(plat::write_whole(dir_ / L"f1", "1"));
-    ASSERT_TRUE(plat::write_whole(dir_ / L"f2", "2"));
-    EXPECT_TRUE(plat::rename_entry(dir_ / L"f1", dir_ / L"f2"));
-    EXPECT_EQ(slurp(dir_ / L"f2"), "1");
-    ASSERT_TRUE(plat::make_folder(dir_ / L"full"));
-    ASSERT_TRUE(plat::write_whole(dir_ / L"full" / L"kept", "k"));
-    EXPECT_FALSE(plat::rename_entry(a, dir_ / L"full"));
-    EXPECT_EQ(slurp(dir_ / L"full" / L"kept"), "k");
-    ASSERT_TRUE(plat::make_folder(dir_ / L"moved"));
-    EXPECT_TRUE(plat::rename_entry(a, dir_ / L"moved"));
-    EXPECT_EQ(slurp(dir_ / L"moved" / L"b"), "b");
+    std::string why;
+    EXPECT_EQ(plat::read_bounded(L"NUL", plat::READ_CAP, &why), std::nullopt);
+    EXPECT_EQ(why, "is not a regular file");
+    EXPECT_FALSE(plat::is_regular(L"NUL"));
 
-    EXPECT_TRUE(plat::remove_tree(dir_ / L"moved"));
-    EXPECT_FALSE(fs::exists(dir_ / L"moved"));
-    EXPECT_TRUE(plat::remove_tree(dir_ / L"never"));
+    // A read-only file stays as it is, as with an ordinary open.
+    ASSERT_TRUE(SetFileAttributesW(f.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(plat::write_whole(f, "three"));
+    EXPECT_EQ(slurp(f), "two, longer");
+    SetFileAttributesW(f.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(std::distance(fs::directory_iterator(a), fs::directory_iterator()), 1);
+
+    // Even an empty folder at the new name is never replaced.
+    ASSERT_TRUE(plat::create_folder(dir_ / L"empty"));
+    EXPECT_EQ(plat::rename_new(a, dir_ / L"empty"), plat::Renamed::Taken);
+    EXPECT_EQ(plat::rename_new(a, dir_ / L"\u674e\u56db"), plat::Renamed::Done);
+    EXPECT_EQ(slurp(dir_ / L"\u674e\u56db" / L"\u5bc6\u7801.bqz"), "two, longer");
+    // A folder takes the place of an empty one, as on POSIX.
+    EXPECT_TRUE(plat::rename_entry(dir_ / L"\u674e\u56db", dir_ / L"empty"));
 }
 
 TEST(Places, EnvironmentIsReadAsUtf8) {

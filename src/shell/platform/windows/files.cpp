@@ -43,6 +43,10 @@ bool write_all(HANDLE h, std::string_view bytes) {
 bool write_whole(const fs::path& path, std::string_view bytes, Access) {
     // Account folders sit in the player's own profile, which only the player
     // may read: Private needs nothing more here.
+    // The move below would replace a file the player made read-only: such a
+    // file cannot be written, as with an ordinary open.
+    DWORD old = attrs(path);
+    if (old != NO_ATTRS && !(old & FILE_ATTRIBUTE_DIRECTORY) && (old & FILE_ATTRIBUTE_READONLY)) return false;
     HANDLE h = INVALID_HANDLE_VALUE;
     fs::path tmp;
     for (int attempt = 0; attempt < 16 && h == INVALID_HANDLE_VALUE; ++attempt) {
@@ -86,14 +90,45 @@ bool is_folder(const fs::path& path) {
     return ok && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::optional<std::string> read_bounded(const fs::path& path, std::size_t cap) {
-    if (!is_regular(path)) return std::nullopt;
+// The system's own words for the last error, in English where it has them.
+std::string last_error() {
+    DWORD e = GetLastError();
+    char buf[256];
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, e,
+                             MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), buf, sizeof buf, nullptr);
+    while (n > 0 && (buf[n - 1] == '\n' || buf[n - 1] == '\r' || buf[n - 1] == '.')) --n;
+    return n ? std::string(buf, n) : "error " + std::to_string(e);
+}
+
+std::optional<std::string> read_bounded(const fs::path& path, std::size_t cap, std::string* why) {
+    auto say = [&](std::string text) {
+        if (why) *why = std::move(text);
+    };
+    bool found;
+    BY_HANDLE_FILE_INFORMATION info = followed(path, found);
+    if (!found) {
+        say(last_error());
+        return std::nullopt;
+    }
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        say("is a folder");
+        return std::nullopt;
+    }
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    if (h == INVALID_HANDLE_VALUE) {
+        say(last_error());
+        return std::nullopt;
+    }
     std::optional<std::string> out;
+    const std::string too_large = "is larger than " + std::to_string(cap) + " bytes";
     LARGE_INTEGER size;
-    if (GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &size) && static_cast<unsigned long long>(size.QuadPart) <= cap) {
+    // A named pipe or a device (NUL, CON) opens too; only a disk file counts.
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
+        say("is not a regular file");
+    } else if (static_cast<unsigned long long>(size.QuadPart) > cap) {
+        say(too_large);
+    } else {
         std::string bytes;
         char buf[65536];
         DWORD n = 0;
@@ -101,20 +136,22 @@ std::optional<std::string> read_bounded(const fs::path& path, std::size_t cap) {
         // The size may change while we read: the cap holds for what is read.
         while ((ok = ReadFile(h, buf, sizeof buf, &n, nullptr) != 0) && n > 0) {
             if (bytes.size() + n > cap) {
+                say(too_large);
                 ok = false;
                 break;
             }
             bytes.append(buf, n);
         }
+        if (!ok && why && why->empty()) say(last_error());
         if (ok) out = std::move(bytes);
     }
     CloseHandle(h);
     return out;
 }
 
-bool make_folder(const fs::path& path, Access) {
-    if (CreateDirectoryW(path.c_str(), nullptr)) return true;
-    return GetLastError() == ERROR_ALREADY_EXISTS && is_folder(path) && !is_link(path);
+bool create_folder(const fs::path& path, Access) {
+    // A folder of the player's profile is the player's alone already.
+    return CreateDirectoryW(path.c_str(), nullptr) != 0;
 }
 
 std::vector<Entry> list_folder(const fs::path& path) {
@@ -147,17 +184,12 @@ bool rename_entry(const fs::path& from, const fs::path& to) {
     return MoveFileExW(from.c_str(), to.c_str(), 0) != 0;
 }
 
-bool remove_tree(const fs::path& path) {
-    DWORD a = attrs(path);
-    if (a == NO_ATTRS) return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
-    if (a & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), a & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-    if (a & FILE_ATTRIBUTE_DIRECTORY) {
-        // A link to a folder goes by itself; what it points to stays.
-        if (!(a & FILE_ATTRIBUTE_REPARSE_POINT))
-            for (const Entry& e : list_folder(path)) remove_tree(path / e.name);
-        return RemoveDirectoryW(path.c_str()) != 0;
-    }
-    return DeleteFileW(path.c_str()) != 0;
+Renamed rename_new(const fs::path& from, const fs::path& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the system never replaces anything,
+    // a folder included.
+    if (MoveFileExW(from.c_str(), to.c_str(), 0)) return Renamed::Done;
+    DWORD e = GetLastError();
+    return e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS ? Renamed::Taken : Renamed::Failed;
 }
 
 }  // namespace plat
