@@ -2,6 +2,7 @@
 // one file per system (os_posix.cpp here, windows/os_windows.cpp).
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,5 +14,9 @@ void set_env(const std::string& name, const std::optional<std::string>& value);
 
 // This process's id, to keep the folders of test runs apart.
 long process_id();
+
+// Makes `link` a symbolic link to `target`; false where the system (or the
+// user's rights on it) makes none.
+bool make_link(const std::filesystem::path& target, const std::filesystem::path& link);
 
 }  // namespace test::os

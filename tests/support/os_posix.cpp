@@ -13,4 +13,9 @@ void set_env(const std::string& name, const std::optional<std::string>& value) {
 
 long process_id() { return static_cast<long>(::getpid()); }
 
+bool make_link(const std::filesystem::path& target, const std::filesystem::path& link) {
+    std::filesystem::create_symlink(target, link);
+    return true;
+}
+
 }  // namespace test::os

@@ -19,4 +19,13 @@ void set_env(const std::string& name, const std::optional<std::string>& value) {
 
 long process_id() { return static_cast<long>(GetCurrentProcessId()); }
 
+bool make_link(const std::filesystem::path& target, const std::filesystem::path& link) {
+    DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    if (std::filesystem::is_directory(target)) flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
+    // Some hosts report success and make nothing: believe what is there.
+    CreateSymbolicLinkW(link.c_str(), target.c_str(), flags);
+    DWORD a = GetFileAttributesW(link.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 }  // namespace test::os
