@@ -1,6 +1,4 @@
 // Picks the backend, runs the game, and turns a stop into an exit status.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -8,12 +6,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "menu/menu.h"
 #include "shell/files.h"
-#include "shell/platform/gbk.h"
-#include "shell/platform/posix/console.h"
+#include "shell/home.h"
+#include "shell/platform/entry.h"
+#include "shell/platform/places.h"
 #include "shell/platform/script.h"
+#include "shell/platform/terminal.h"
 #include "shell/screen_size.h"
 #include "shell/state.h"
 
@@ -21,20 +22,47 @@ namespace {
 
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_INTERNAL = 70;
+constexpr int EXIT_CANTCREAT = 73;
 
-void usage(std::FILE* to) {
+// --home DIR: DOUDING_HOME for this run.
+std::string home_arg;
+
+std::string game_home() { return home_arg.empty() ? dd::game_home() : home_arg; }
+
+// The help names the folders this run would use, so a player can find the files.
+void usage(std::FILE* to, const std::string& program_dir) {
     std::fputs(
-        "用法: douding [--script FILE]\n"
-        "Usage: douding [--script FILE]\n"
+        "用法: douding [--home DIR] [--script FILE]\n"
+        "Usage: douding [--home DIR] [--script FILE]\n"
         "\n"
         "  (no option)      play in this terminal\n"
+        "  --home DIR       keep the game's files in DIR for this run (sets DOUDING_HOME)\n"
         "  --script FILE    play FILE headless and write a transcript to standard output\n"
         "  --help           show this help\n"
         "  --version        show the version\n"
-        "\n"
-        "Settings (environment): DOUDING_HOME, DOUDING_SITE, DOUDING_HOLD_MS,\n"
-        "DOUDING_PBKDF2_ITERATIONS, DOUDING_DESKTOP, XDG_DESKTOP_DIR; see README.md.\n",
+        "\n",
         to);
+    std::string home = game_home();
+    std::string shipped = dd::shipped_strings_dir(program_dir);
+    std::fprintf(to,
+                 "Files: the game runs in its own folder, which holds the accounts (user/),\n"
+                 "the save-code file userdata.txt and the notice pages (strings/).\n"
+                 "  game folder:     %s\n"
+                 "  shipped notices: %s\n"
+                 "Script mode runs in the current folder unless DOUDING_HOME is set.\n"
+                 "\n"
+                 "Settings (environment): DOUDING_HOME, DOUDING_SITE, DOUDING_HOLD_MS,\n"
+                 "DOUDING_PBKDF2_ITERATIONS, DOUDING_DESKTOP, XDG_DATA_HOME, XDG_DESKTOP_DIR;\nsee douding(6).\n",
+                 home.empty() ? "(none: set DOUDING_HOME)" : home.c_str(),
+                 shipped.empty() ? "(not found)" : shipped.c_str());
+}
+
+// Makes `dir` the current folder; false after saying why.
+bool go_home(const std::string& dir) {
+    std::string why;
+    if (dd::enter_home(dir, why)) return true;
+    std::fprintf(stderr, "douding: cannot use the game folder %s: %s\n", dir.c_str(), why.c_str());
+    return false;
 }
 
 // Runs the game on `con`; returns the exit status. `restore` gives the
@@ -57,6 +85,8 @@ int play(plat::Console& con, void (*restore)(), std::string& message) {
     return status;
 }
 
+// The script is read before the run moves to DOUDING_HOME, so a relative
+// path means the folder it was given in.
 int run_script(const char* path) {
     std::string why;
     std::optional<std::string> text = dd::read_file(path, dd::READ_CAP, &why);
@@ -70,6 +100,9 @@ int run_script(const char* path) {
         std::fprintf(stderr, "douding: %s:%d: %s\n", path, err.line, err.why.c_str());
         return EXIT_USAGE;
     }
+    // Scripts and their fixtures stay where they are unless told otherwise.
+    std::string home = home_arg.empty() ? plat::env("DOUDING_HOME") : home_arg;
+    if (!home.empty() && !go_home(home)) return EXIT_CANTCREAT;
     // Same script, same transcript: a fixed seed and a virtual clock.
     dd::reset_state(0);
     plat::ScriptConsole con(std::move(items), std::cout);
@@ -81,22 +114,26 @@ int run_script(const char* path) {
     return status;
 }
 
-int run_terminal() {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+int run_terminal(const std::string& program_dir) {
+    if (!plat::has_terminal()) {
         std::fputs("douding: 需要在终端里运行 (standard input and output must be a terminal; use --script FILE to play headless)\n",
                    stderr);
         return EXIT_USAGE;
     }
+    std::string home = game_home();
+    if (home.empty()) {
+        std::fputs("douding: no home folder to keep the game in; set DOUDING_HOME or use --home DIR\n", stderr);
+        return EXIT_USAGE;
+    }
+    if (!go_home(home)) return EXIT_CANTCREAT;
+    dd::refresh_pages(dd::shipped_strings_dir(program_dir), "strings");
     std::string message;
     int status;
     try {
-        plat::PosixOptions o;
-        o.min_cols = dd::SCREEN_COLS;
-        o.min_rows = dd::SCREEN_ROWS;
-        std::unique_ptr<plat::Console> con = plat::make_posix_console(o);
-        status = play(*con, plat::posix_restore, message);
+        std::unique_ptr<plat::Console> con = plat::make_terminal_console({dd::SCREEN_COLS, dd::SCREEN_ROWS});
+        status = play(*con, plat::restore_terminal, message);
     } catch (const plat::Stop& s) {
-        plat::posix_restore();
+        plat::restore_terminal();
         status = s.status;
         message = s.message;
     }
@@ -106,31 +143,44 @@ int run_terminal() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int plat::run_program(const std::vector<std::string>& argv) {
+    const int argc = static_cast<int>(argv.size());
+    const char* script = nullptr;
+    bool help = false;
     for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+        const std::string& a = argv[i];
         if (a == "--help" || a == "-h") {
-            usage(stdout);
-            return 0;
-        }
-        if (a == "--version" || a == "-V") {
+            help = true;
+        } else if (a == "--version" || a == "-V") {
             std::printf("douding %s\n", DOUDING_VERSION);
             return 0;
-        }
-        if (a == "--script") {
-            if (i + 1 >= argc) {
-                std::fputs("douding: --script needs a FILE\n", stderr);
+        } else if (a == "--script" || a == "--home") {
+            if (i + 1 >= argc || argv[i + 1].empty()) {
+                std::fprintf(stderr, "douding: %s needs %s\n", a.c_str(), a == "--home" ? "a DIR" : "a FILE");
                 return EXIT_USAGE;
             }
-            if (i + 2 < argc) {
-                std::fprintf(stderr, "douding: unexpected argument '%s'\n", argv[i + 2]);
+            ++i;
+            if (a == "--home") {
+                home_arg = argv[i];
+            } else if (script) {
+                std::fprintf(stderr, "douding: unexpected argument '%s'\n", argv[i].c_str());
                 return EXIT_USAGE;
+            } else {
+                script = argv[i].c_str();
             }
-            return run_script(argv[i + 1]);
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "douding: unknown option '%s'\n", a.c_str());
+            usage(stderr, dd::program_dir());
+            return EXIT_USAGE;
+        } else {
+            std::fprintf(stderr, "douding: unexpected argument '%s'\n", a.c_str());
+            return EXIT_USAGE;
         }
-        std::fprintf(stderr, "douding: unknown option '%s'\n", argv[i]);
-        usage(stderr);
-        return EXIT_USAGE;
     }
-    return run_terminal();
+    if (help) {
+        usage(stdout, dd::program_dir());
+        return 0;
+    }
+    if (script) return run_script(script);
+    return run_terminal(dd::program_dir());
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "support/harness.h"
@@ -16,9 +17,10 @@ struct Result {
     std::string err;
 };
 
-// Runs the game binary with `args` in the test's folder; stdin from /dev/null.
+// Runs the game binary with `args` in the test's folder, whatever game folder
+// the person running the tests has set; stdin from /dev/null.
 Result run(const std::string& args) {
-    std::string cmd = std::string("'") + DOUDING_BINARY + "' " + args + " </dev/null >out.txt 2>err.txt";
+    std::string cmd = std::string("unset DOUDING_HOME; '") + DOUDING_BINARY + "' " + args + " </dev/null >out.txt 2>err.txt";
     int raw = std::system(cmd.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::slurp("out.txt"), test::slurp("err.txt")};
 }
@@ -71,6 +73,43 @@ TEST_F(Cli, BadScriptsAreRefusedWithTheirLine) {
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(std::string("cannot read script ") + path + ": "), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(Cli, HomeOptionMovesScriptModeAndHelpNamesTheFolders) {
+    // A script run stays in the current folder unless it is given one; the
+    // script's own path still means the folder it was named in.
+    test::spit("login.txt", "type 1\ntype tester\ntype secret\ntype 0\n");
+    for (const char* rel : {"saves/user/tester/password/password.bqz", "saves/user/tester/userdata/info.bqz"}) {
+        std::filesystem::create_directories(std::filesystem::path(rel).parent_path());
+        test::spit(rel, std::string(rel).find("password.bqz") != std::string::npos ? "secret" : "Q0000");
+    }
+    const std::string ok = "玩家数据读取成功";
+    auto here = run("--script login.txt");
+    EXPECT_EQ(here.out.find(ok), std::string::npos) << here.out;
+    auto there = run("--home saves --script login.txt");
+    EXPECT_NE(there.out.find(ok), std::string::npos) << there.out;
+    auto env = run("--script login.txt 2>/dev/null; DOUDING_HOME=saves '" + std::string(DOUDING_BINARY) +
+                   "' --script login.txt");
+    EXPECT_NE(env.out.find(ok), std::string::npos) << env.out;
+    run("--home new/place --script login.txt");
+    EXPECT_TRUE(std::filesystem::is_directory("new/place"));
+
+    auto help = run("--home /somewhere/else --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("game folder:     /somewhere/else\n"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("shipped notices: " + std::filesystem::canonical(std::string(DOUDING_SOURCE_DIR) + "/strings").string()),
+              std::string::npos) << help.out;
+
+    test::spit("plain-file", "x");
+    auto blocked = run("--home plain-file/douding --script login.txt");
+    EXPECT_EQ(blocked.status, 73);
+    EXPECT_NE(blocked.err.find("cannot use the game folder plain-file/douding"), std::string::npos) << blocked.err;
+
+    for (const char* bad : {"--home", "--home ''", "--script"}) {
+        auto r = run(bad);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_NE(r.err.find("needs"), std::string::npos) << bad << ": " << r.err;
     }
 }
 

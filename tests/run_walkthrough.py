@@ -78,6 +78,7 @@ def play(command, script, strings, setup):
 
     env = dict(os.environ, HOME=work)
     env.pop("DOUDING_SITE", None)
+    env.pop("DOUDING_HOME", None)
     proc = subprocess.run(command + ["--script", script], cwd=work, env=env,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
     return proc, work_dir

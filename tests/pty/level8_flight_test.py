@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Flies level 8 in the real binary on a pseudo-terminal, as a player in a
-kitty-protocol terminal would: log in with chapter 1 complete, open chapter 2,
-fly the pipe to the exit on normal (steering by the committed walkthrough's
-plan, one decision per frame), see the ending and the 15 coins; then switch
-on debug mode 3 in the command console and see the next flight start at
-column 250.
+kitty-protocol terminal would: log in with chapter 1 complete, switch on
+debug mode 2 in the command console, open chapter 2, fly the last part of
+the pipe (from column 215, through the last gates) to the exit on normal, steering
+by the committed walkthrough's plan, one decision per frame; skip the ending
+story with Ctrl+Z and see the 15 coins. The whole flight from column 0 is
+the script-mode walkthrough level8_exit_normal.
 
 The test answers the terminal queries as a kitty-protocol terminal does, so
 key presses and releases are exact; it reacts to each frame it reads, so the
@@ -24,8 +25,10 @@ import tempfile
 import termios
 import time
 
-WALK = "tests/walkthroughs/level8_exit_normal.script"
+WALK = "tests/walkthroughs/level8_debug2.script"
+START_MILEAGE = 213
 STEP_MS = 50
+ENDINGS = ("你终于", "砰的一声", "你对自己")
 
 
 def plan_from_script(path):
@@ -58,7 +61,8 @@ class Term:
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(cwd)
-            env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm-kitty", HOME=cwd)
+            env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm-kitty", HOME=cwd,
+                       DOUDING_HOME=cwd)
             env.pop("DOUDING_SITE", None)
             os.execve(binary, [binary], env)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 120, 0, 0))
@@ -114,10 +118,10 @@ class Term:
         self.release(ord(ch))
 
 
-def fly(term, plan, start_mileage):
-    """Steers one flight: after each frame, set W for the next poll."""
+def fly(term, plan, start_mileage, w_down):
+    """Steers one flight: after each frame, set W for the next poll. `w_down`:
+    whether W went down for the first frame."""
     mileage = re.compile(rb"\xe7\xb4\xaf\xe8\xae\xa1\xe9\x87\x8c\xe7\xa8\x8b:(\d+)\x1b\[K")  # 累计里程:N
-    w_down = False
     last = -1
     start = term.seen
     while True:
@@ -125,7 +129,8 @@ def fly(term, plan, start_mileage):
             raise SystemExit("the flight stopped drawing:\n" + term.tail())
         found = list(mileage.finditer(term.out, term.seen))
         if not found:
-            if "恭喜通关".encode() in term.out[term.seen:] or "过关失败".encode() in term.out[term.seen:]:
+            # The first letters of the exit, crash and wrong-gate stories.
+            if any(t.encode() in term.out[term.seen:] for t in ENDINGS):
                 break
             continue
         term.seen = found[-1].end()
@@ -151,7 +156,7 @@ def fly(term, plan, start_mileage):
     bad = [f for f, close, _ in frames if not close or not f.startswith(b"\x1b[H") or not f.endswith(b"\x1b[J")
            or b"\x1b[2J" in f or len(mileage.findall(f)) != 1]
     if len(frames) < 40 or bad:
-        raise SystemExit(f"{len(frames)} frames, {len(bad)} not whole:\n{bad[:1]!r}")
+        raise SystemExit(f"{len(frames)} frames, {len(bad)} not whole:\n{bad[:1]!r}\n{term.tail()}")
 
 
 def main():
@@ -179,31 +184,10 @@ def main():
             t.wait_for("按任意键开始游戏")
             t.key("x")
             t.wait_for("第二章节:管道追踪(冒险中)")
-            t.key("2")
-            t.wait_for("开始冒险吧!")
-            t.key("4")
-            t.wait_for("游戏将在3秒后开始")
-            t.wait_for("累计里程:0")
-            t.wait_for("\x1b[J")  # the whole first frame is out
-            # The first frame waits for a key: W down if the first poll rises.
-            if plan[0]:
-                t.press(ord("w"))
-            else:
-                t.key("x")
-            fly(t, plan, 0)
-            t.wait_for("恭喜通关v1.1.1的全部内容!")
-            t.wait_for("恭喜获得:[金币]x15")
-            with open(os.path.join(work, "userdata.txt")) as f:
-                code = f.read()
-            if code != "Wg00a":
-                raise SystemExit(f"userdata.txt holds {code!r}")
-            time.sleep(0.2)
-            t.key("x")
-            t.wait_for("第二章节:管道追踪(已通关)")
             t.key("c")
             t.wait_for("控制台(请输入指令)")
-            t.typed("/test2-8-3")
-            t.wait_for("已打开2-8的调试模式3")
+            t.typed("/test2-8-2")
+            t.wait_for("已打开2-8的调试模式2")
             t.key("x")
             t.wait_for("控制台(请输入指令)")
             t.typed("/exit")
@@ -211,22 +195,41 @@ def main():
             t.key("2")
             t.wait_for("开始冒险吧!")
             t.key("4")
-            t.wait_for("累计里程:248")
-            t.wait_for("\x1b[J")
-            # Leave with Ctrl+Z: Ctrl, then Z with Ctrl held.
-            t.key("x")
+            t.wait_for("游戏将在3秒后开始")
+            # The opening story runs its course: skipping it with Ctrl+Z
+            # would also leave the level at the first frame.
+            t.wait_for("累计里程:%d" % START_MILEAGE, timeout=30)
+            t.wait_for("\x1b[J")  # the whole first frame is out
+            # The first frame waits for a key: W down if the first poll rises.
+            if plan[0]:
+                t.press(ord("w"))
+            else:
+                t.key("x")
+            fly(t, plan, START_MILEAGE, plan[0])
+            # Skip the ending story: Ctrl, then Z with Ctrl held, both let go
+            # before the next screen polls.
             t.press(57442)
             t.press(ord("z"), 5)
-            t.wait_for("请选择想要游玩的章节", timeout=10)
+            time.sleep(0.06)
             t.release(ord("z"), 5)
             t.release(57442, 5)
+            t.wait_for("恭喜通关v1.1.1的全部内容!")
+            t.wait_for("恭喜获得:[金币]x15")
+            # The same keystroke answers the ending's key wait.
+            t.wait_for("第二章节:管道追踪(已通关)")
+            if "管道的尽头".encode() in t.out:
+                raise SystemExit("the ending story was not skipped:\n" + t.tail())
+            with open(os.path.join(work, "userdata.txt")) as f:
+                code = f.read()
+            if code != "Wg00a":
+                raise SystemExit(f"userdata.txt holds {code!r}")
         finally:
             try:
                 os.kill(t.pid, signal.SIGTERM)
                 os.waitpid(t.pid, 0)
             except OSError:
                 pass
-    print("level 8 flown to the exit in a pseudo-terminal; debug mode 3 starts at column 250")
+    print("level 8 flown to the exit in a pseudo-terminal")
 
 
 if __name__ == "__main__":

@@ -62,7 +62,7 @@ def main():
     pid, fd = pty.fork()
     if pid == 0:
         os.chdir(work)
-        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", HOME=work,
+        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", HOME=work, DOUDING_HOME=work,
                    DOUDING_SITE="http://127.0.0.1:%d" % port)
         os.execve(binary, [binary], env)
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 100, 0, 0))

@@ -18,27 +18,35 @@ def shquote(s):
 
 class Session:
     """The game in a detached tmux session (100 x 40 unless `size` says
-    otherwise), in a folder of its own with the shipped notice pages and the
-    account tester/secret (Q0000).
+    otherwise), with the account tester/secret (Q0000) in its game folder.
+    Nothing lands in the real home: the game runs in a fresh temporary folder
+    through DOUDING_HOME, or, with xdg=True, finds its folder itself under a
+    temporary HOME and XDG_DATA_HOME; it copies the shipped notice pages there.
     `after` is shell text run in the pane once the game has ended."""
 
-    def __init__(self, binary, source, after="sleep 30", code=b"Q0000", size=(100, 40)):
+    def __init__(self, binary, source, after="sleep 30", code=b"Q0000", size=(100, 40), xdg=False):
         self.sock = "douding-test-%d" % os.getpid()
         self.work = tempfile.mkdtemp(prefix="douding-tmux-")
-        strings = os.path.join(source, "strings")
-        if os.path.isdir(strings):
-            shutil.copytree(strings, os.path.join(self.work, "strings"))
+        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        env.pop("TMUX", None)
+        if xdg:
+            cwd = os.path.join(self.work, "home")
+            os.makedirs(cwd)
+            env.pop("DOUDING_HOME", None)
+            env.update(HOME=cwd, XDG_DATA_HOME=os.path.join(self.work, "data"))
+            self.game_dir = os.path.join(self.work, "data", "douding")
+        else:
+            cwd = self.game_dir = self.work
+            env.update(HOME=self.work, DOUDING_HOME=self.work)
         for rel, data in (("user/tester/password/password.bqz", b"secret"),
                           ("user/tester/userdata/info.bqz", code)):
-            path = os.path.join(self.work, rel)
+            path = os.path.join(self.game_dir, rel)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as f:
                 f.write(data)
-        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
-        env.pop("TMUX", None)
         script = "%s; %s" % (shquote(os.path.abspath(binary)), after)
         subprocess.run(["tmux", "-L", self.sock, "-f", "/dev/null", "new-session", "-d", "-s", "t",
-                        "-x", str(size[0]), "-y", str(size[1]), "-c", self.work, "bash", "--norc", "-c", script],
+                        "-x", str(size[0]), "-y", str(size[1]), "-c", cwd, "bash", "--norc", "-c", script],
                        check=True, env=env)
 
     def tmux(self, *args, check=True):
@@ -83,7 +91,8 @@ class Session:
         return s
 
     def path(self, rel):
-        return os.path.join(self.work, rel)
+        """A path in the game's folder."""
+        return os.path.join(self.game_dir, rel)
 
     def close(self):
         self.tmux("kill-server", check=False)

@@ -1,13 +1,50 @@
 // The environment and the desktop folder on POSIX systems.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 
 #include "shell/platform/files.h"
 #include "shell/platform/places.h"
+#include "shell/platform/posix/places.h"
 
 namespace plat {
 
 namespace {
+
+std::string g_argv0;
+
+std::string user_home() {
+    std::string h = env("HOME");
+    if (!h.empty()) return h;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return {};
+}
+
+std::string real(const std::string& p) {
+    char buf[PATH_MAX];
+    return realpath(p.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+std::string executable_path() {
+    // Linux and the BSDs with a Linux-style /proc say it exactly.
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) return std::string(buf, static_cast<size_t>(n));
+    // Elsewhere: the name the program was started by.
+    const std::string& a = g_argv0;
+    if (a.empty()) return {};
+    if (a.find('/') != std::string::npos) return real(a);
+    std::stringstream path(env("PATH"));
+    std::string dir;
+    while (std::getline(path, dir, ':')) {
+        std::string cand = (dir.empty() ? "." : dir) + "/" + a;
+        if (access(cand.c_str(), X_OK) == 0) return real(cand);
+    }
+    return {};
+}
 
 // XDG_DESKTOP_DIR="$HOME/..." or "/..." from user-dirs.dirs.
 std::string user_dirs_desktop(const std::string& home) {
@@ -53,6 +90,23 @@ std::filesystem::path desktop_folder() {
     for (const auto& c : candidates)
         if (!c.empty() && c[0] == '/' && is_folder(c)) return c;
     return {};
+}
+
+void remember_argv0(const char* argv0) { g_argv0 = argv0 ? argv0 : ""; }
+
+std::filesystem::path default_home() {
+    // The XDG rules: a relative XDG_DATA_HOME is invalid and ignored.
+    std::string data = env("XDG_DATA_HOME");
+    if (!data.empty() && data[0] == '/') return data + "/douding";
+    std::string home = user_home();
+    if (home.empty()) return {};
+    return home + "/.local/share/douding";
+}
+
+std::filesystem::path program_dir() {
+    std::string exe = executable_path();
+    if (exe.empty()) return {};
+    return std::filesystem::path(exe).parent_path();
 }
 
 }  // namespace plat
