@@ -76,7 +76,9 @@ def play(command, script, strings, setup):
             with open(full, "w", encoding="utf-8") as o:
                 o.write(content)
 
-    env = dict(os.environ, HOME=work)
+    # The desktop for export and import is the folder's Desktop, named the
+    # same way to every build (relative: the game runs in the folder).
+    env = dict(os.environ, HOME=work, DOUDING_DESKTOP="Desktop")
     env.pop("DOUDING_SITE", None)
     env.pop("DOUDING_HOME", None)
     proc = subprocess.run(command + ["--script", script], cwd=work, env=env,

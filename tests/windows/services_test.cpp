@@ -2,6 +2,8 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
+#include <shlobj.h>
+#include <knownfolders.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,8 @@
 #include "shell/platform/places.h"
 #include "shell/platform/process.h"
 #include "shell/platform/random.h"
+#include "shell/home.h"
+#include "support/os.h"
 
 namespace {
 
@@ -136,6 +140,18 @@ TEST_F(Folder, ChineseNamesAndWindowsOwnCases) {
     EXPECT_EQ(slurp(dir_ / L"\u674e\u56db" / L"\u5bc6\u7801.bqz"), "two, longer");
     // A folder takes the place of an empty one, as on POSIX.
     EXPECT_TRUE(plat::rename_entry(dir_ / L"\u674e\u56db", dir_ / L"empty"));
+}
+
+TEST(Places, TheGameFolderIsDoudingHomeElseSavedGames) {
+    PWSTR saved = nullptr;
+    ASSERT_EQ(SHGetKnownFolderPath(FOLDERID_SavedGames, 0, nullptr, &saved), S_OK);
+    fs::path want = fs::path(saved) / L"douding";
+    CoTaskMemFree(saved);
+    test::os::set_env("DOUDING_HOME", std::nullopt);
+    EXPECT_EQ(plat::utf8_path(dd::game_home()), want);
+    test::os::set_env("DOUDING_HOME", "D:\\游戏\\豆丁");
+    EXPECT_EQ(plat::utf8_path(dd::game_home()), fs::path(L"D:\\\u6e38\u620f\\\u8c46\u4e01"));
+    test::os::set_env("DOUDING_HOME", std::nullopt);
 }
 
 TEST(Places, EnvironmentIsReadAsUtf8) {

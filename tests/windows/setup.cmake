@@ -1,13 +1,13 @@
 # The Windows build's tests run under wine (the toolchain file's emulator).
 # Read before the test program is made: leaves out what tests POSIX itself.
 
-# Tests of the POSIX backend itself, and tests whose fixtures are POSIX
-# things: named pipes, links to devices, child processes with limits, a
-# Python helper or server, a POSIX shell. The walkthroughs and the Windows
+# Tests of the POSIX backend itself, tests whose fixtures are POSIX things
+# (named pipes, links to devices, child processes with limits, a Python
+# helper or server, a POSIX shell) and the POSIX default home. The walkthroughs and the Windows
 # tests below take their parts here.
 list(FILTER DOUDING_TEST_SOURCES EXCLUDE REGEX "/posix_[^/]*\\.cpp$")
 set(DOUDING_POSIX_ONLY_TESTS cli_test.cpp files_test.cpp notice_test.cpp account_login_test.cpp
-    account_download_test.cpp account_password_test.cpp account_update_test.cpp)
+    account_download_test.cpp account_password_test.cpp account_update_test.cpp home_test.cpp)
 foreach(t ${DOUDING_POSIX_ONLY_TESTS})
   list(REMOVE_ITEM DOUDING_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${t})
 endforeach()

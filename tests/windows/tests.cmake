@@ -27,8 +27,7 @@ if(DOUDING_COMPARE_NATIVE)
                    ${CMAKE_SOURCE_DIR}/strings)
 endif()
 
-# The docs' examples say nothing about a system: the native build runs them.
-set_tests_properties(docs.examples PROPERTIES DISABLED TRUE)
+set_tests_properties(docs.examples PROPERTIES ENVIRONMENT "DOUDING_EMULATOR=${DOUDING_WINE_RUN} ${DOUDING_WINE_PREFIX}")
 
 get_property(DOUDING_ALL_TESTS DIRECTORY PROPERTY TESTS)
 set_tests_properties(${DOUDING_ALL_TESTS} PROPERTIES FIXTURES_REQUIRED wine)
