@@ -226,9 +226,10 @@ TEST_F(Folder, FetchWritesTheBodyOrLeavesAnEmptyFile) {
         EXPECT_EQ(s.request().rfind("GET /bqz/new_data.txt HTTP/1.1\r\n", 0), 0u) << s.request();
     }
     {
+        // An error page is an answer too, as the POSIX build's client has it.
         Server s(http("404 Not Found", "<html>gone</html>"));
-        EXPECT_EQ(plat::fetch_url(s.url("/bqz/new_data.txt"), to, nullptr), plat::FetchResult::Failed);
-        EXPECT_EQ(slurp(to), "");
+        EXPECT_EQ(plat::fetch_url(s.url("/bqz/new_data.txt"), to, nullptr), plat::FetchResult::Done);
+        EXPECT_EQ(slurp(to), "<html>gone</html>");
     }
     int closed_port;
     {

@@ -42,30 +42,18 @@ struct Transfer {
 // The thread's own copy of the request handle: the game's thread may close
 // it (and clear the field) at any moment.
 void run(Transfer& t, HINTERNET request) {
-    t.ok = false;
     bool sent = WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
                 WinHttpReceiveResponse(request, nullptr);
-    if (sent) {
-        DWORD status = 0, len = sizeof status;
-        WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
-                            &status, &len, WINHTTP_NO_HEADER_INDEX);
-        if (status >= 200 && status < 400) {
-            t.ok = true;
-            for (;;) {
-                char buf[8192];
-                DWORD n = 0;
-                if (!WinHttpReadData(request, buf, sizeof buf, &n)) {
-                    t.ok = false;
-                    break;
-                }
-                if (n == 0) break;
-                if (t.body.size() + n > MAX_BODY) {
-                    t.ok = false;
-                    break;
-                }
-                t.body.append(buf, n);
-            }
-        }
+    // Whatever the status, the body is the answer, as the POSIX build's
+    // plain HTTP client gives it; the game compares its first line.
+    t.ok = sent;
+    while (t.ok) {
+        char buf[8192];
+        DWORD n = 0;
+        if (!WinHttpReadData(request, buf, sizeof buf, &n)) t.ok = false;
+        else if (n == 0) break;
+        else if (t.body.size() + n > MAX_BODY) t.ok = false;
+        else t.body.append(buf, n);
     }
     t.done = true;
 }
