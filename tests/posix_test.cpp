@@ -386,6 +386,29 @@ TEST_F(PosixConsoleTest, KeystrokesTypedDuringASleepAreQueued) {
     EXPECT_EQ(out(), "");  // a key wait prints nothing
 }
 
+// Work outside the console (the update fetch) asks whether Ctrl+C came:
+// keys typed meanwhile queue for the next key wait, and the stop is kept
+// for the next wait however often it is asked.
+TEST_F(PosixConsoleTest, InterruptedSeesCtrlCAndKeepsTheKeys) {
+    plat::Console& c = start(0, 50);
+    type("a");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(c.interrupted());
+    alarm(5);
+    c.wait_key();  // the a, queued by the check
+    alarm(0);
+    type("\x03");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(c.interrupted());
+    EXPECT_TRUE(c.interrupted());
+    try {
+        c.sleep_ms(1);
+        FAIL() << "the Ctrl+C was lost";
+    } catch (const plat::Stop& s) {
+        EXPECT_EQ(s.status, 130);
+    }
+}
+
 TEST_F(PosixConsoleTest, KittyTerminalIsDetectedAndGivenBack) {
     type("\x1b[?0u\x1b[?2026;2$y\x1b[?62;c");
     plat::Console& c = start(2000);

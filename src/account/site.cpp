@@ -1,9 +1,9 @@
 // The maker's web site, a setting: DOUDING_SITE holds its base address.
 #include <cctype>
-#include <cstdlib>
 #include <string>
 
 #include "account/site.h"
+#include "shell/platform/places.h"
 
 namespace dd {
 
@@ -67,9 +67,8 @@ bool site_ok(std::string_view s) {
 }
 
 std::string site_base() {
-    const char* env = std::getenv("DOUDING_SITE");
-    if (!env || !site_ok(env)) return DEFAULT_SITE;
-    std::string s = env;
+    std::string s = plat::env("DOUDING_SITE");
+    if (s.empty() || !site_ok(s)) return DEFAULT_SITE;
     if (s.back() == '/') s.pop_back();
     return s;
 }
