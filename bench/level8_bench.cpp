@@ -14,21 +14,21 @@
 
 #include <benchmark/benchmark.h>
 
-#include "chapter2/level8.h"
+#include "chapter2/flight.h"
 #include "shell/platform/posix/console.h"
 #include "shell/state.h"
 #include "shell/toolkit.h"
 
 namespace {
 
-using dd::level8::Flight;
+using dd::flight::Flight;
 
 // A busy frame: the first gate in view, walls, both labels, the jetpack.
 Flight busy_flight() {
-    Flight fl = dd::level8::start(1);
+    Flight fl = dd::flight::start(1);
     fl.col = 165;
     fl.row = 9;
-    dd::level8::update(fl);
+    dd::flight::update(fl);
     return fl;
 }
 
@@ -71,13 +71,13 @@ void BM_Level8FramePosix(benchmark::State& state) {
     dd::difficulty = 2;
     // One frame first, so the count below is for frames in steady state.
     rig.con->clear();
-    dd::level8::frame(rig.con.get(), fl);
+    dd::flight::frame(rig.con.get(), fl);
     rig.con->flush();
     const long before = rig.written();
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         rig.con->clear();
-        dd::level8::frame(rig.con.get(), fl);
+        dd::flight::frame(rig.con.get(), fl);
         rig.con->flush();
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -97,10 +97,10 @@ void BM_Level8FrameNaive(benchmark::State& state) {
         if (r == fl.row && c == fl.col) return attr = 7, "我";
         if (r == fl.row && c == fl.col - 1) return attr = 9, "喷";
         switch (fl.field.at(r, c)) {
-        case dd::level8::WALL: return attr = 10, "墙";
-        case dd::level8::DOOR: return attr = 9, "门";
-        case dd::level8::UPPER: return attr = 9, "上";
-        case dd::level8::LOWER: return attr = 12, "下";
+        case dd::flight::WALL: return attr = 10, "墙";
+        case dd::flight::DOOR: return attr = 9, "门";
+        case dd::flight::UPPER: return attr = 9, "上";
+        case dd::flight::LOWER: return attr = 12, "下";
         default: return attr = 7, "  ";
         }
     };
@@ -113,7 +113,7 @@ void BM_Level8FrameNaive(benchmark::State& state) {
     for (auto _ : state) {
         std::string line = "\x1b[2J\x1b[H" + sgr(14) + "stage line\r\n" + sgr(9) + "mileage\r\n";
         bytes += static_cast<long>(::write(fd, line.data(), line.size()));
-        for (int r = 0; r < dd::level8::ROWS; ++r) {
+        for (int r = 0; r < dd::flight::ROWS; ++r) {
             line.clear();
             for (int c = fl.col - 2; c < fl.col + 18; ++c) {
                 int attr = 7;
@@ -139,7 +139,7 @@ void BM_Level8StepPeriod(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         dd::cls();
-        dd::level8::frame(rig.con.get(), fl);
+        dd::flight::frame(rig.con.get(), fl);
         benchmark::DoNotOptimize(dd::held('W'));
         dd::wait(0.05);
         over_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() - 50.0;

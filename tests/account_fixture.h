@@ -96,11 +96,4 @@ inline int run_program(const std::vector<std::string>& args, std::string* out = 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Counts the occurrences of `what` in `text`.
-inline int count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size())) ++n;
-    return n;
-}
-
 }  // namespace test

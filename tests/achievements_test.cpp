@@ -6,41 +6,10 @@
 
 namespace {
 
-struct Entry {
-    const char* title;
-    const char* unlocked;
-    const char* locked;
-};
-
-// The list as a player must see it, entry by entry.
-const Entry kEntries[3] = {
-    {"成就1:[数学天才!]",
-     "获得难度:简单\n获得条件:在第四关内使用电视收听笨笨的发言\n描述:谁教你这么计算的???",
-     "获得难度:简单\n获得条件:-\n描述:-\n该成就暂未解锁,快去冒险模式探险吧!"},
-    {"成就2:[极限拉扯I]",
-     "获得难度:中等\n获得条件:在第五关触发机制怪并在追逐中成功抵达终点\n描述:都说怪物很厉害,原来不过如此!",
-     "获得难度:中等\n获得条件:-\n描述:-\n该成就暂未解锁,快去冒险模式探险吧!"},
-    {"成就3:['钞'能力的力量!]",
-     "获得难度:中等\n获得条件:通关1-6在商店购买到[能量弹枪]后,回头打败1-5的怪物\n描述:怪物:难道这就是钞能力的火力吗...",
-     "获得难度:中等\n获得条件:-\n描述:-\n该成就暂未解锁,快去自行探索吧!"},
-};
-
-std::string expected_screen(const std::array<bool, 3>& unlocked) {
-    std::string s = "[[c 9]]成就列表(3)\n";
-    for (int i = 0; i < 3; ++i) {
-        s += unlocked[i] ? "[[c 10]]" : "[[c 8]]";
-        s += kEntries[i].title;
-        s += "\n[[c 7]]";
-        s += unlocked[i] ? kEntries[i].unlocked : kEntries[i].locked;
-        s += "\n";
-    }
-    return s + "\n按任意键返回首页\n";
-}
-
 struct ListCase {
     const char* name;
     std::array<int, 3> ac;
-    std::array<bool, 3> shown_unlocked;
+    const char* screen;  // the list as a player must see it, up to the key wait
 };
 
 class AchievementList : public test::GameTest, public ::testing::WithParamInterface<ListCase> {};
@@ -52,17 +21,57 @@ TEST_P(AchievementList, ShowsEachEntryInItsState) {
     EXPECT_EQ(r.status, 0);
     const auto at = r.transcript.find("[[pause 1]]");
     ASSERT_NE(at, std::string::npos) << r.transcript;
-    EXPECT_EQ(r.transcript.substr(0, at), expected_screen(c.shown_unlocked));
+    EXPECT_EQ(r.transcript.substr(0, at), c.screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(, AchievementList,
     ::testing::Values(
-        ListCase{"none", {0, 0, 0}, {false, false, false}},
-        ListCase{"only_the_third", {0, 0, 1}, {false, false, true}},
-        ListCase{"only_the_first", {1, 0, 0}, {true, false, false}},
-        ListCase{"all", {1, 1, 1}, {true, true, true}},
+        ListCase{"none", {0, 0, 0},
+                 "[[c 9]]成就列表(3)\n"
+                 "[[c 8]]成就1:[数学天才!]\n"
+                 "[[c 7]]获得难度:简单\n获得条件:-\n描述:-\n该成就暂未解锁,快去冒险模式探险吧!\n"
+                 "[[c 8]]成就2:[极限拉扯I]\n"
+                 "[[c 7]]获得难度:中等\n获得条件:-\n描述:-\n该成就暂未解锁,快去冒险模式探险吧!\n"
+                 "[[c 8]]成就3:['钞'能力的力量!]\n"
+                 "[[c 7]]获得难度:中等\n获得条件:-\n描述:-\n该成就暂未解锁,快去自行探索吧!\n"
+                 "\n按任意键返回首页\n"},
+        ListCase{"only_the_third", {0, 0, 1},
+                 "[[c 9]]成就列表(3)\n"
+                 "[[c 8]]成就1:[数学天才!]\n"
+                 "[[c 7]]获得难度:简单\n获得条件:-\n描述:-\n该成就暂未解锁,快去冒险模式探险吧!\n"
+                 "[[c 8]]成就2:[极限拉扯I]\n"
+                 "[[c 7]]获得难度:中等\n获得条件:-\n描述:-\n该成就暂未解锁,快去冒险模式探险吧!\n"
+                 "[[c 10]]成就3:['钞'能力的力量!]\n"
+                 "[[c 7]]获得难度:中等\n获得条件:通关1-6在商店购买到[能量弹枪]后,回头打败1-5的怪物\n描述:怪物:难道这就是钞能力的火力吗...\n"
+                 "\n按任意键返回首页\n"},
+        ListCase{"only_the_first", {1, 0, 0},
+                 "[[c 9]]成就列表(3)\n"
+                 "[[c 10]]成就1:[数学天才!]\n"
+                 "[[c 7]]获得难度:简单\n获得条件:在第四关内使用电视收听笨笨的发言\n描述:谁教你这么计算的???\n"
+                 "[[c 8]]成就2:[极限拉扯I]\n"
+                 "[[c 7]]获得难度:中等\n获得条件:-\n描述:-\n该成就暂未解锁,快去冒险模式探险吧!\n"
+                 "[[c 8]]成就3:['钞'能力的力量!]\n"
+                 "[[c 7]]获得难度:中等\n获得条件:-\n描述:-\n该成就暂未解锁,快去自行探索吧!\n"
+                 "\n按任意键返回首页\n"},
+        ListCase{"all", {1, 1, 1},
+                 "[[c 9]]成就列表(3)\n"
+                 "[[c 10]]成就1:[数学天才!]\n"
+                 "[[c 7]]获得难度:简单\n获得条件:在第四关内使用电视收听笨笨的发言\n描述:谁教你这么计算的???\n"
+                 "[[c 10]]成就2:[极限拉扯I]\n"
+                 "[[c 7]]获得难度:中等\n获得条件:在第五关触发机制怪并在追逐中成功抵达终点\n描述:都说怪物很厉害,原来不过如此!\n"
+                 "[[c 10]]成就3:['钞'能力的力量!]\n"
+                 "[[c 7]]获得难度:中等\n获得条件:通关1-6在商店购买到[能量弹枪]后,回头打败1-5的怪物\n描述:怪物:难道这就是钞能力的火力吗...\n"
+                 "\n按任意键返回首页\n"},
         // Only exactly 1 unlocks: 2 and -1 show as locked.
-        ListCase{"other_values", {2, 1, -1}, {false, true, false}}),
+        ListCase{"other_values", {2, 1, -1},
+                 "[[c 9]]成就列表(3)\n"
+                 "[[c 8]]成就1:[数学天才!]\n"
+                 "[[c 7]]获得难度:简单\n获得条件:-\n描述:-\n该成就暂未解锁,快去冒险模式探险吧!\n"
+                 "[[c 10]]成就2:[极限拉扯I]\n"
+                 "[[c 7]]获得难度:中等\n获得条件:在第五关触发机制怪并在追逐中成功抵达终点\n描述:都说怪物很厉害,原来不过如此!\n"
+                 "[[c 8]]成就3:['钞'能力的力量!]\n"
+                 "[[c 7]]获得难度:中等\n获得条件:-\n描述:-\n该成就暂未解锁,快去自行探索吧!\n"
+                 "\n按任意键返回首页\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class AchievementKeys : public test::GameTest {};

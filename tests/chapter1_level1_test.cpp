@@ -1,17 +1,15 @@
 // Level 1: the door, the runaway key and the kick.
 #include <string>
 
-#include "chapter1/early_texts.h"
-#include "chapter1/level.h"
+#include "chapter1/grid.h"
+#include "chapter1/level1.h"
 #include "chapter1/screens.h"
-#include "support/grid_screen.h"
 #include "support/harness.h"
+#include "support/levels.h"
 
 namespace {
 
-using test::keys;
-namespace t1 = dd::t1;
-
+using test::presses;
 // From the start (1,1) down column 1, along row 4 and round to the door (8,1).
 const std::string kToDoor = "SSSDDDDDSDDSSAAASAAAA";
 // Easy, from the door: to the key at (1,8), then to its second spot (6,1).
@@ -32,12 +30,12 @@ struct Ending {
 };
 
 TEST_F(Level1, EveryEndingByDifficulty) {
-    const std::string brother = std::string(t1::kFailCleared);
+    const std::string brother = std::string("通关失败");
     const Ending cases[] = {
-        {"easy win after the key fled twice", 1, kToDoor + kChaseTwice + kSixOneToDoor, true, t1::kL1Unlock},
+        {"easy win after the key fled twice", 1, kToDoor + kChaseTwice + kSixOneToDoor, true, "恭喜解锁第二关:千万别手欠!"},
         {"easy catch then door", 1, kToDoor + kChaseTwice + kSixOneToCatch + "A" + kToDoor, false, brother},
-        {"normal kick", 2, kToDoor + "SAAAA", true, t1::kL1Unlock},
-        {"hard kick", 3, kToDoor + "SAAAA", true, t1::kL1Unlock},
+        {"normal kick", 2, kToDoor + "SAAAA", true, "恭喜解锁第二关:千万别手欠!"},
+        {"hard kick", 3, kToDoor + "SAAAA", true, "恭喜解锁第二关:千万别手欠!"},
         // Stepping into column 6 loses the kick; chasing the key twice and
         // going back without it angers the door.
         {"normal key still running", 2,
@@ -51,7 +49,7 @@ TEST_F(Level1, EveryEndingByDifficulty) {
         std::filesystem::remove("userdata.txt");
         dd::difficulty = e.difficulty;
         dd::hide_story = 1;
-        auto r = test::play(keys(e.presses + "."), [](dd::Handle h) { dd::case1(h); });
+        auto r = test::play(presses(e.presses + "."), [](dd::Handle h) { dd::case1(h); });
         std::string end = test::last_screen(r.transcript);
         EXPECT_NE(end.find(e.last_words), std::string::npos) << end;
         if (e.wins) {
@@ -59,12 +57,12 @@ TEST_F(Level1, EveryEndingByDifficulty) {
             EXPECT_EQ(dd::coin, 10);
             EXPECT_NE(end.find("恭喜获得:[金币]x10"), std::string::npos);
             EXPECT_EQ(test::slurp("userdata.txt"), "Wa000");
-            EXPECT_EQ(end.find(t1::kBackHome), std::string::npos);
+            EXPECT_EQ(end.find("按任意键返回首页"), std::string::npos);
         } else {
             EXPECT_EQ(dd::cs[1], 0);
             EXPECT_EQ(dd::coin, 0);
             EXPECT_FALSE(std::filesystem::exists("userdata.txt"));
-            EXPECT_NE(end.find(std::string(t1::kBackHome) + "\n[[pause none]]"), std::string::npos) << end;
+            EXPECT_NE(end.find("按任意键返回首页\n[[pause none]]"), std::string::npos) << end;
         }
         // The level returned on the ending's key, with no key left over.
         EXPECT_EQ(r.transcript.find("[[end of script]]"), std::string::npos);
@@ -79,7 +77,7 @@ TEST_F(Level1, FailedSaveIsShownAfterTheRewardAndTheRewardStays) {
     std::filesystem::create_directory("userdata.txt");
     dd::difficulty = 2;
     dd::hide_story = 1;
-    auto r = test::play(keys(kToDoor + "SAAAA."), [](dd::Handle h) { dd::case1(h); });
+    auto r = test::play(presses(kToDoor + "SAAAA."), [](dd::Handle h) { dd::case1(h); });
     EXPECT_NE(r.transcript.find("[[c 6]]恭喜获得:[金币]x10\n"
                                 "[[c 12]]存档失败:无法写入userdata.txt,请记下存档码:Wa000\n[[c 7]][[pause none]]"),
               std::string::npos)
@@ -91,9 +89,9 @@ TEST_F(Level1, FailedSaveIsShownAfterTheRewardAndTheRewardStays) {
 TEST_F(Level1, WinTextFollowsDifficultyOnly) {
     dd::difficulty = 1;
     dd::cs[1] = 1;
-    auto easy = test::play(keys(kToDoor + kChaseTwice + kSixOneToDoor + "."), [](dd::Handle h) { dd::case1(h); });
+    auto easy = test::play(presses(kToDoor + kChaseTwice + kSixOneToDoor + "."), [](dd::Handle h) { dd::case1(h); });
     dd::difficulty = 3;
-    auto hard = test::play(keys(kToDoor + "SAAAA."), [](dd::Handle h) { dd::case1(h); });
+    auto hard = test::play(presses(kToDoor + "SAAAA."), [](dd::Handle h) { dd::case1(h); });
     EXPECT_NE(test::last_screen(easy.transcript), test::last_screen(hard.transcript));
     EXPECT_NE(hard.transcript.find("一脚踹在门上"), std::string::npos);
     EXPECT_EQ(easy.transcript.find("一脚踹在门上"), std::string::npos);
@@ -107,15 +105,15 @@ TEST_F(Level1, HintsFollowTheChase) {
         const char* hint;
         int row, col;
     } steps[] = {
-        {"", t1::kL1HintStart, 1, 1},
-        {kToDoor, t1::kL1HintNoKey, 8, 1},
-        {kToDoor + "DDDDWDDDWWWWWW", t1::kL1HintRunning, 1, 8},
-        {kToDoor + kChaseTwice, t1::kL1HintFled, 6, 1},
-        {kToDoor + kChaseTwice + kSixOneToCatch, t1::kL1HintCaught, 1, 2},
+        {"", "尝试着使用W,A,S,D控制角色进入大门吧!", 1, 1},
+        {kToDoor, "你没有钥匙打不开门,钥匙就在地图的某个角落,加油!", 8, 1},
+        {kToDoor + "DDDDWDDDWWWWWW", "钥匙:我先溜了,再见~~~", 1, 8},
+        {kToDoor + kChaseTwice, "钥匙:还想抓住我?没门!!!!!", 6, 1},
+        {kToDoor + kChaseTwice + kSixOneToCatch, "你把钥匙成功制服了,快去开门吧!\n钥匙:嘤嘤嘤,为我花生~", 1, 2},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.presses);
-        auto r = test::play(keys(s.presses), [](dd::Handle h) { dd::case1(h); });
+        auto r = test::play(presses(s.presses), [](dd::Handle h) { dd::case1(h); });
         std::string screen = test::last_screen(r.transcript);
         EXPECT_EQ(screen.rfind(std::string("[[c 13]]") + s.hint + "\n\n", 0), 0u) << screen;
         auto g = test::last_grid(r.transcript);
@@ -128,7 +126,7 @@ TEST_F(Level1, KeyIsPlacedAndMovesOn) {
     dd::difficulty = 2;
     dd::cs[1] = 1;
     // The first door visit throws the player back and puts the key at (1,8).
-    auto r = test::play(keys(kToDoor), [](dd::Handle h) { dd::case1(h); });
+    auto r = test::play(presses(kToDoor), [](dd::Handle h) { dd::case1(h); });
     auto g = test::last_grid(r.transcript);
     ASSERT_EQ(g.cells.size(), 10u);
     EXPECT_EQ(g.row, 7);
@@ -136,11 +134,11 @@ TEST_F(Level1, KeyIsPlacedAndMovesOn) {
     EXPECT_EQ(g.cells[1][8], "钥");
     EXPECT_NE(test::last_screen(r.transcript).find("[[c 14]]钥"), std::string::npos);
     // Reaching it sends it to (6,1), then to (1,2).
-    r = test::play(keys(kToDoor + "DDDWWWWWW"), [](dd::Handle h) { dd::case1(h); });
+    r = test::play(presses(kToDoor + "DDDWWWWWW"), [](dd::Handle h) { dd::case1(h); });
     g = test::last_grid(r.transcript);
     EXPECT_EQ(g.cells[1][8], "我");
     EXPECT_EQ(g.cells[6][1], "钥");
-    r = test::play(keys(kToDoor + "DDDWWWWWW" "SSSSSSAAAWAAAA"), [](dd::Handle h) { dd::case1(h); });
+    r = test::play(presses(kToDoor + "DDDWWWWWW" "SSSSSSAAAWAAAA"), [](dd::Handle h) { dd::case1(h); });
     g = test::last_grid(r.transcript);
     EXPECT_EQ(g.cells[6][1], "我");
     EXPECT_EQ(g.cells[1][2], "钥");
@@ -151,22 +149,22 @@ TEST_F(Level1, DoorDoesNothingBeforeItsTime) {
     // Easy: standing on the door again with only "door tried" set.
     dd::difficulty = 1;
     dd::cs[1] = 1;
-    auto r = test::play(keys(kToDoor + "DA"), [](dd::Handle h) { dd::case1(h); });
+    auto r = test::play(presses(kToDoor + "DA"), [](dd::Handle h) { dd::case1(h); });
     auto g = test::last_grid(r.transcript);
     EXPECT_EQ(g.row, 8);
     EXPECT_EQ(g.col, 1);
-    EXPECT_EQ(test::last_screen(r.transcript).rfind(std::string("[[c 13]]") + t1::kL1HintNoKey, 0), 0u);
+    EXPECT_EQ(test::last_screen(r.transcript).rfind("[[c 13]]你没有钥匙打不开门,钥匙就在地图的某个角落,加油!", 0), 0u);
 
     // Normal: a step into column 6 loses the kick; the door then does nothing.
     dd::reset_state(0);
     dd::difficulty = 2;
     dd::cs[1] = 1;
-    r = test::play(keys(kToDoor + "DASAAAA"), [](dd::Handle h) { dd::case1(h); });
+    r = test::play(presses(kToDoor + "DASAAAA"), [](dd::Handle h) { dd::case1(h); });
     g = test::last_grid(r.transcript);
     EXPECT_EQ(g.row, 8);
     EXPECT_EQ(g.col, 1);
-    EXPECT_EQ(test::last_screen(r.transcript).rfind(std::string("[[c 13]]") + t1::kL1HintNoKey, 0), 0u);
-    EXPECT_EQ(r.transcript.find(t1::kL1Unlock), std::string::npos);
+    EXPECT_EQ(test::last_screen(r.transcript).rfind("[[c 13]]你没有钥匙打不开门,钥匙就在地图的某个角落,加油!", 0), 0u);
+    EXPECT_EQ(r.transcript.find("恭喜解锁第二关:千万别手欠!"), std::string::npos);
 }
 
 TEST_F(Level1, MoveStepTestsEachKeyInTurn) {
@@ -188,7 +186,7 @@ TEST_F(Level1, MoveStepTestsEachKeyInTurn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dd::difficulty = 2;
-        auto r = test::play(keys(c.presses) + "key " + c.chord + "\n", [](dd::Handle h) { dd::case1(h); });
+        auto r = test::play(presses(c.presses) + "key " + c.chord + "\n", [](dd::Handle h) { dd::case1(h); });
         auto g = test::last_grid(r.transcript);
         EXPECT_EQ(g.row, c.row);
         EXPECT_EQ(g.col, c.col);
@@ -209,7 +207,7 @@ TEST_F(Level1, OpeningStoryOnlyOnTheFirstVisit) {
         bool shown = r.transcript.find("潮湿的走廊") != std::string::npos;
         EXPECT_EQ(shown, c.story);
         // No empty line before the prompt on this level.
-        EXPECT_EQ(r.transcript.find("[[c 7]]\n" + std::string(t1::kContinue) + "\n[[pause none]]") !=
+        EXPECT_EQ(r.transcript.find("[[c 7]]\n按任意键继续游戏\n[[pause none]]") !=
                       std::string::npos,
                   c.story);
     }
@@ -219,8 +217,8 @@ TEST_F(Level1, ReplayPaysNothingAndLeavingChangesNothing) {
     dd::difficulty = 2;
     dd::cs[1] = 4;
     dd::coin = 30;
-    auto r = test::play(keys(kToDoor + "SAAAA."), [](dd::Handle h) { dd::case1(h); });
-    EXPECT_NE(r.transcript.find(t1::kL1Unlock), std::string::npos);
+    auto r = test::play(presses(kToDoor + "SAAAA."), [](dd::Handle h) { dd::case1(h); });
+    EXPECT_NE(r.transcript.find("恭喜解锁第二关:千万别手欠!"), std::string::npos);
     EXPECT_EQ(r.transcript.find("恭喜获得"), std::string::npos);
     EXPECT_EQ(dd::cs[1], 4);
     EXPECT_EQ(dd::coin, 30);
@@ -230,7 +228,7 @@ TEST_F(Level1, ReplayPaysNothingAndLeavingChangesNothing) {
     dd::cs[1] = 0;
     dd::hide_story = 1;
     bool returned = false;
-    r = test::play(keys(kToDoor) + "key Ctrl+Z\n", [&](dd::Handle h) {
+    r = test::play(presses(kToDoor) + "key Ctrl+Z\n", [&](dd::Handle h) {
         dd::case1(h);
         returned = true;
     });
@@ -255,18 +253,292 @@ TEST_F(Level1, OuterRingIsNeverEntered) {
         int r = 1, c = 1;
         auto moved = test::play("key W+A\n", [&](dd::Handle h) {
             h->wait_key();
-            dd::move_step(g, b, r, c);
+            dd::move_step(g, b, r, c, {});
         });
         EXPECT_EQ(r, 1);
         EXPECT_EQ(c, 1);
         r = c = size - 2;
         moved = test::play("key D+S\n", [&](dd::Handle h) {
             h->wait_key();
-            dd::move_step(g, b, r, c);
+            dd::move_step(g, b, r, c, {});
         });
         EXPECT_EQ(r, size - 2);
         EXPECT_EQ(c, size - 2);
     }
 }
+
+}  // namespace
+
+namespace {
+
+using End = dd::Level1::End;
+
+// One turn on the map, drawn before and after: digits are cell codes (3 the
+// key), '@' is the player.
+struct Turn {
+    const char* name;
+    int difficulty;
+    dd::Level1 flags;  // the chase so far; grid and player come from `before`
+    test::Picture before;
+    const char* chord;
+    test::Picture after;
+    End end;
+};
+
+dd::Level1 chase(bool door_tried, bool running, bool fled, int kick = 0) {
+    dd::Level1 s;
+    s.door_tried = door_tried;
+    s.key_running = running;
+    s.key_fled_twice = fled;
+    s.kick = kick;
+    return s;
+}
+
+void PrintTo(const Turn& t, std::ostream* os) { *os << t.name; }
+
+class Level1Turn : public test::GameTest, public ::testing::WithParamInterface<Turn> {};
+
+TEST_P(Level1Turn, MapBeforeAndAfter) {
+    const Turn& t = GetParam();
+    dd::difficulty = t.difficulty;
+    dd::Level1 s = t.flags;
+    test::set_picture(s, t.before);
+    EXPECT_EQ(test::turn(dd::kLevel1, s, t.chord), t.end);
+    EXPECT_EQ(test::picture_of(s), t.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Level1Turn, ::testing::Values(
+    Turn{"first door visit on normal: thrown back, the key appears", 2, chase(false, false, false),
+         {"1111111111",
+          "1000000001",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1000001101",
+          "1111100001",
+          "12@0001111",
+          "1111111111"}, "A",
+         {"1111111111",
+          "1000000031",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1000001101",
+          "11111@0001",
+          "1200001111",
+          "1111111111"}, End::none},
+    Turn{"first door visit on easy: the player stays at the door", 1, chase(false, false, false),
+         {"1111111111",
+          "1000000001",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1000001101",
+          "1111100001",
+          "12@0001111",
+          "1111111111"}, "A",
+         {"1111111111",
+          "1000000031",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1000001101",
+          "1111100001",
+          "1@00001111",
+          "1111111111"}, End::none},
+    Turn{"reaching the key sends it to (6,1)", 2, chase(true, false, false, -1),
+         {"1111111111",
+          "1000000@31",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1000001101",
+          "1111100001",
+          "1200001111",
+          "1111111111"}, "D",
+         {"1111111111",
+          "10000000@1",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1300001101",
+          "1111100001",
+          "1200001111",
+          "1111111111"}, End::none},
+    Turn{"D and S in one turn: S moves from where D left the player", 2, chase(false, false, false),
+         {"1111111111",
+          "1000000001",
+          "1011111101",
+          "1011111101",
+          "10000@0101",
+          "1111110001",
+          "1000001101",
+          "1111100001",
+          "1200001111",
+          "1111111111"}, "D+S",
+         {"1111111111",
+          "1000000001",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "111111@001",
+          "1000001101",
+          "1111100001",
+          "1200001111",
+          "1111111111"}, End::none},
+    Turn{"the second flight puts the key at (1,2)", 1, chase(true, true, false),
+         {"1111111111",
+          "1000000001",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1300001101",
+          "1@11100001",
+          "1200001111",
+          "1111111111"}, "W",
+         {"1111111111",
+          "1030000001",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1@00001101",
+          "1011100001",
+          "1200001111",
+          "1111111111"}, End::none},
+    Turn{"catching the key clears it from the map", 1, chase(true, true, true),
+         {"1111111111",
+          "1@30000001",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1000001101",
+          "1111100001",
+          "1200001111",
+          "1111111111"}, "D",
+         {"1111111111",
+          "10@0000001",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1000001101",
+          "1111100001",
+          "1200001111",
+          "1111111111"}, End::none},
+    Turn{"back at the door with the kick still on: the door is kicked", 2, chase(true, false, false, 2),
+         {"1111111111",
+          "1000000031",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1000001101",
+          "1111100001",
+          "12@0001111",
+          "1111111111"}, "A",
+         {"1111111111",
+          "1000000031",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1000001101",
+          "1111100001",
+          "1@00001111",
+          "1111111111"}, End::won},
+    Turn{"the kick lost: the door only waits", 2, chase(true, false, false, -1),
+         {"1111111111",
+          "1000000001",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1000001101",
+          "1111100001",
+          "12@0001111",
+          "1111111111"}, "A",
+         {"1111111111",
+          "1000000001",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1000001101",
+          "1111100001",
+          "1@00001111",
+          "1111111111"}, End::none},
+    Turn{"easy: back without the fleeing key, the door gives way", 1, chase(true, true, true),
+         {"1111111111",
+          "1000000001",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1000001101",
+          "1111100001",
+          "12@0001111",
+          "1111111111"}, "A",
+         {"1111111111",
+          "1000000001",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1000001101",
+          "1111100001",
+          "1@00001111",
+          "1111111111"}, End::won},
+    Turn{"normal: back without the fleeing key, the door kills", 2, chase(true, true, true, -1),
+         {"1111111111",
+          "1000000001",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1000001101",
+          "1111100001",
+          "12@0001111",
+          "1111111111"}, "A",
+         {"1111111111",
+          "1000000001",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1000001101",
+          "1111100001",
+          "1@00001111",
+          "1111111111"}, End::no_key},
+    Turn{"the caught key at the door is its brother", 3, chase(true, false, true, -1),
+         {"1111111111",
+          "1000000001",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1000001101",
+          "1111100001",
+          "12@0001111",
+          "1111111111"}, "A",
+         {"1111111111",
+          "1000000001",
+          "1011111101",
+          "1011111101",
+          "1000000101",
+          "1111110001",
+          "1000001101",
+          "1111100001",
+          "1@00001111",
+          "1111111111"}, End::brother}),
+    [](const auto& info) { return test::case_name(info.param.name); });
 
 }  // namespace

@@ -1,36 +1,34 @@
 // Level 2: the three rules, the hidden moves and the typed teleports.
 #include <string>
 
-#include "chapter1/early_texts.h"
+#include "chapter1/level2.h"
 #include "chapter1/screens.h"
-#include "support/grid_screen.h"
 #include "support/harness.h"
+#include "support/levels.h"
 
 namespace {
 
-using test::keys;
-namespace t1 = dd::t1;
-
+using test::presses;
 // "." dismisses a story. Normal and hard: down column 1 through the
 // off-colour walls to (9,1), where the hollow walls put the player in stage 2.
 const std::string kDown = "SSSSSSSS.";
 
 class Level2 : public test::GameTest {
 protected:
-    test::Run run(int difficulty, const std::string& presses, int cleared = 2) {
+    test::Run run(int difficulty, const std::string& keys, int cleared = 2) {
         dd::difficulty = difficulty;
         dd::cs[1] = cleared;
-        return test::play(keys(presses), [](dd::Handle h) { dd::case2(h); });
+        return test::play(presses(keys), [](dd::Handle h) { dd::case2(h); });
     }
     static std::string rule(int stage, int attr) {
-        const char* text[] = {t1::kL2Rule1, t1::kL2Rule2, t1::kL2Rule3};
+        const char* text[] = {"任务1:不要向左走!", "任务2:不要向右走!", "任务3:不要进门!"};
         return "[[c " + std::to_string(attr) + "]]" + text[stage - 1] + "\n\n";
     }
 };
 
 TEST_F(Level2, EveryEndingByDifficulty) {
-    const std::string fail = std::string(t1::kFailPassed) + "[[sleep";
-    const std::string back = std::string(t1::kL2BackHome) + "\n[[pause none]]";
+    const std::string fail = std::string("过关失败[[sleep");
+    const std::string back = std::string("按任意键回到首页\n[[pause none]]");
     struct Case {
         const char* name;
         int difficulty;
@@ -59,7 +57,7 @@ TEST_F(Level2, EveryEndingByDifficulty) {
         EXPECT_NE(end.find(c.story), std::string::npos) << end;
         EXPECT_EQ(r.transcript.find("[[end of script]]"), std::string::npos) << "did not end where expected";
         if (c.wins) {
-            EXPECT_NE(end.find(t1::kL2Unlock), std::string::npos);
+            EXPECT_NE(end.find("已解锁第三关:我的密码!"), std::string::npos);
             EXPECT_NE(end.find("恭喜获得:[金币]x10"), std::string::npos);
             EXPECT_EQ(dd::cs[1], 2);
             EXPECT_EQ(dd::coin, 10);
@@ -77,14 +75,14 @@ TEST_F(Level2, WinsAskForTheirKeys) {
     // The hard win: its own prompt, a key, the reward, a second key.
     auto r = run(3, "." + kDown + "KILL.S..", 1);
     std::string end = test::last_screen(r.transcript);
-    const std::string prompt = std::string(t1::kL2WinBackHome) + "\n[[pause none]]";
+    const std::string prompt = std::string("通关成功,按任意键回到首页\n[[pause none]]");
     auto at = end.find(prompt);
     ASSERT_NE(at, std::string::npos) << end;
     EXPECT_NE(end.find("恭喜获得:[金币]x10\n[[pause none]]", at), std::string::npos);
     // The look-alike wall: the text, the reward, one key; no prompt line.
     r = run(2, kDown + "T.D.");
     end = test::last_screen(r.transcript);
-    EXPECT_EQ(test::count_of(end, "[[pause"), 1) << end;
+    EXPECT_EQ(test::count(end, "[[pause"), 1) << end;
     EXPECT_EQ(end.find("按任意键"), std::string::npos);
 }
 
@@ -99,7 +97,7 @@ TEST_F(Level2, StageTwoRules) {
 
     // W still moves; then S over the floor below stays put without a story.
     r = run(2, kDown + "WS");
-    EXPECT_EQ(test::count_of(r.transcript, "嗷嗷直叫"), 0);
+    EXPECT_EQ(test::count(r.transcript, "嗷嗷直叫"), 0);
     g = test::last_grid(r.transcript);
     EXPECT_EQ(g.row, 8);
     EXPECT_EQ(g.col, 1);
@@ -108,7 +106,7 @@ TEST_F(Level2, StageTwoRules) {
     r = run(2, kDown + "DDA.", 2);
     EXPECT_NE(r.transcript.find("小鸟"), std::string::npos);  // D already lost
     r = run(2, kDown + "WWA.");
-    EXPECT_EQ(test::count_of(r.transcript, "嗷嗷直叫"), 1);
+    EXPECT_EQ(test::count(r.transcript, "嗷嗷直叫"), 1);
     g = test::last_grid(r.transcript);
     EXPECT_EQ(g.row, 7);
     EXPECT_EQ(g.col, 1);
@@ -157,7 +155,7 @@ TEST_F(Level2, FakeWallAboveTheStart) {
         EXPECT_EQ(g.row, 1);
         EXPECT_EQ(g.col, 1);
         r = run(d, kDown + "WWWWWWWWW.");
-        EXPECT_EQ(test::count_of(r.transcript, "荧光漆"), 1);
+        EXPECT_EQ(test::count(r.transcript, "荧光漆"), 1);
         g = test::last_grid(r.transcript);
         EXPECT_EQ(g.row, 1);
         EXPECT_EQ(test::last_screen(r.transcript).rfind(rule(2, 13), 0), 0u);
@@ -183,7 +181,7 @@ TEST_F(Level2, HardKeysSpellKill) {
     for (const char* spoilt : {"KKILL", "KIILL", "KLLLI", "LKIL"}) {
         SCOPED_TRACE(spoilt);
         bool returned = false;
-        auto r2 = test::play(keys("." + kDown + spoilt + "KIL") + "key Ctrl+Z\n", [&](dd::Handle h) {
+        auto r2 = test::play(presses("." + kDown + spoilt + "KIL") + "key Ctrl+Z\n", [&](dd::Handle h) {
             dd::difficulty = 3;
             dd::case2(h);
             returned = true;
@@ -216,13 +214,13 @@ TEST_F(Level2, EasyAndNormalStageThree) {
 TEST_F(Level2, FirstVisitAndReplay) {
     // First visit: the story, an empty line, the prompt.
     auto r = run(2, ".", 1);
-    EXPECT_NE(r.transcript.find(std::string(t1::kL2Head)), std::string::npos);
-    EXPECT_NE(r.transcript.find("[[c 7]]\n\n" + std::string(t1::kContinue) + "\n[[pause none]]"), std::string::npos);
+    EXPECT_NE(r.transcript.find("千万别手欠!"), std::string::npos);
+    EXPECT_NE(r.transcript.find("[[c 7]]\n\n按任意键继续游戏\n[[pause none]]"), std::string::npos);
     // Replay: no story, the win pays nothing.
     dd::coin = 40;
     r = run(2, kDown + "T.D.", 5);
-    EXPECT_EQ(r.transcript.find(std::string(t1::kL2Head) + "*"), std::string::npos);
-    EXPECT_NE(r.transcript.find(t1::kL2Unlock), std::string::npos);
+    EXPECT_EQ(r.transcript.find("千万别手欠!*"), std::string::npos);
+    EXPECT_NE(r.transcript.find("已解锁第三关:我的密码!"), std::string::npos);
     EXPECT_EQ(r.transcript.find("恭喜获得"), std::string::npos);
     EXPECT_EQ(dd::cs[1], 5);
     EXPECT_EQ(dd::coin, 40);
@@ -232,5 +230,276 @@ TEST_F(Level2, FirstVisitAndReplay) {
     r = run(2, "", 1);
     EXPECT_EQ(r.transcript.find("2.5.0"), std::string::npos);
 }
+
+}  // namespace
+
+namespace {
+
+using End = dd::Level2::End;
+
+// One turn on the map, drawn before and after: digits are cell codes (3 the
+// look-alike wall, 9 an off-colour wall), '@' is the player.
+struct Turn {
+    const char* name;
+    int difficulty;
+    dd::Level2 rule;  // the rule in force and the /kill keys so far
+    test::Picture before;
+    const char* chord;
+    const char* then;  // keys for an interlude's prompt
+    test::Picture after;
+    int stage;  // the rule in force after the turn
+    End end;
+};
+
+void PrintTo(const Turn& t, std::ostream* os) { *os << t.name; }
+
+dd::Level2 rules(int stage, int k = 0, int i = 0, int l = 0) {
+    dd::Level2 s;
+    s.stage = stage;
+    s.k = k;
+    s.i = i;
+    s.l = l;
+    return s;
+}
+
+class Level2Turn : public test::GameTest, public ::testing::WithParamInterface<Turn> {};
+
+TEST_P(Level2Turn, MapBeforeAndAfter) {
+    const Turn& t = GetParam();
+    dd::difficulty = t.difficulty;
+    dd::Level2 s = t.rule;
+    test::set_picture(s, t.before);
+    EXPECT_EQ(test::turn(dd::kLevel2, s, t.chord, t.then), t.end);
+    EXPECT_EQ(test::picture_of(s), t.after);
+    EXPECT_EQ(s.stage, t.stage);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Level2Turn, ::testing::Values(
+    Turn{"rule 1 forbids a step left", 2, rules(1),
+         {"131111111111",
+          "10@000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "100000000003",
+          "111111111121",
+          "111111111111"}, "A", "",
+         {"131111111111",
+          "10@000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "100000000003",
+          "111111111121",
+          "111111111111"}, 1, End::went_left},
+    Turn{"rule 2 forbids a step right", 2, rules(2),
+         {"131111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "1@0000000003",
+          "111111111121",
+          "111111111111"}, "D", "",
+         {"131111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "1@0000000003",
+          "111111111121",
+          "111111111111"}, 2, End::went_right},
+    Turn{"easy: up from the start through the phantom block, walled in behind", 1, rules(1),
+         {"131111111111",
+          "1@0000000001",
+          "111111111101",
+          "100000000001",
+          "101111111111",
+          "100000000001",
+          "111111111101",
+          "100000000001",
+          "101111111111",
+          "100000000003",
+          "111111111121",
+          "111111111111"}, "W", "key none\n",
+         {"131111111111",
+          "100000000001",
+          "111111111101",
+          "100000000001",
+          "101111111111",
+          "100000000001",
+          "111111111101",
+          "100000000001",
+          "111111111111",
+          "1@0000000003",
+          "111111111121",
+          "111111111111"}, 2, End::none},
+    Turn{"normal: the hollow walls at (9,1) bring rule 2", 2, rules(1),
+         {"131111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "1@1111111111",
+          "100000000003",
+          "111111111121",
+          "111111111111"}, "S", "key none\n",
+         {"131111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "1@0000000003",
+          "111111111121",
+          "111111111111"}, 2, End::none},
+    Turn{"normal: /tp as a T under rule 2 brings the door column and rule 3", 2, rules(2),
+         {"131111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "1@0000000003",
+          "111111111121",
+          "111111111111"}, "T", "key none\n",
+         {"131111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "1000000000@3",
+          "111111111121",
+          "111111111111"}, 3, End::none},
+    Turn{"hard: /tp is refused", 3, rules(2),
+         {"131111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "1@0000000001",
+          "111111111121",
+          "111111111111"}, "T", "key none\n",
+         {"131111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "1@0000000001",
+          "111111111121",
+          "111111111111"}, 2, End::none},
+    Turn{"rule 3: through the door", 2, rules(3),
+         {"131111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "1000000000@3",
+          "111111111121",
+          "111111111111"}, "S", "",
+         {"131111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "100000000003",
+          "1111111111@1",
+          "111111111111"}, 3, End::door},
+    Turn{"rule 3 on normal: the look-alike wall has a hole", 2, rules(3),
+         {"131111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "1000000000@3",
+          "111111111121",
+          "111111111111"}, "D", "",
+         {"131111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "1000000000@3",
+          "111111111121",
+          "111111111111"}, 3, End::hole},
+    Turn{"hard: the second L of K I L L is /kill", 3, rules(2, 1, 1, 1),
+         {"131111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "1@0000000001",
+          "111111111121",
+          "111111111111"}, "L", "key none\n",
+         {"131111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "100000000001",
+          "191111111101",
+          "100000000001",
+          "101111111111",
+          "1000000000@1",
+          "111111111121",
+          "111111111111"}, 3, End::none}),
+    [](const auto& info) { return test::case_name(info.param.name); });
 
 }  // namespace

@@ -2,18 +2,16 @@
 // one-shot password.
 #include <string>
 
-#include "chapter1/early_texts.h"
+#include "chapter1/level3.h"
 #include "chapter1/screens.h"
 #include "shell/rand.h"
 #include "shell/toolkit.h"
-#include "support/grid_screen.h"
 #include "support/harness.h"
+#include "support/levels.h"
 
 namespace {
 
-using test::keys;
-namespace t1 = dd::t1;
-
+using test::presses;
 // Easy: down onto the candy (3,1), then round to the stone at (10,1).
 const std::string kEasyWay = "SS.SDDSSDSDDSSAAAASA";
 // From (1,3) after the wall at (1,4) has opened: along row 1, down and
@@ -43,7 +41,7 @@ protected:
 TEST_F(Level3, WaysThroughAndEndings) {
     int flowers = 0, target = 0;
     const int hard_answer = digits_for(7, flowers, target);
-    const std::string wrong = std::string(t1::kL3Alarm);
+    const std::string wrong = std::string("密码错误!密码错误!");
     struct Case {
         const char* name;
         int difficulty;
@@ -51,16 +49,16 @@ TEST_F(Level3, WaysThroughAndEndings) {
         bool wins;
         std::string story;
     } cases[] = {
-        {"easy stone", 1, keys(kEasyWay) + "type 137\nkey none\n", true, "温馨的小屋"},
-        {"normal monster", 2, keys("DD" "DDDDDDD" + kOpenedToMonster) + "type 713\nkey none\n", true, "温馨的小屋"},
-        {"hard monster", 3, keys("DD" + kHardWay) + "type " + std::to_string(hard_answer) + "\nkey none\n", true,
+        {"easy stone", 1, presses(kEasyWay) + "type 137\nkey none\n", true, "温馨的小屋"},
+        {"normal monster", 2, presses("DD" "DDDDDDD" + kOpenedToMonster) + "type 713\nkey none\n", true, "温馨的小屋"},
+        {"hard monster", 3, presses("DD" + kHardWay) + "type " + std::to_string(hard_answer) + "\nkey none\n", true,
          "温馨的小屋"},
-        {"easy wrong password", 1, keys(kEasyWay) + "type 138\nkey none\n", false, wrong},
-        {"normal poisoned candy at once", 2, keys("SS."), false, "这糖有毒"},
-        {"easy candy, then the poisoned one", 1, keys("SS.SDDSSDSS."), false, "这糖有毒"},
-        {"easy door", 1, keys("DDSSSSSDSDDWDDDDWWWWW."), false, "一具尸体"},
-        {"normal door", 2, keys("DD" "DDDDDDD" "DDDSSAAAASSSDSDDWDDDDWWWWW."), false, "一具尸体"},
-        {"hard door", 3, keys("DD" "DDDDDDDDDDDD" "SSAAAASSSDSDDWDDDDWWWWW."), false, "一具尸体"},
+        {"easy wrong password", 1, presses(kEasyWay) + "type 138\nkey none\n", false, wrong},
+        {"normal poisoned candy at once", 2, presses("SS."), false, "这糖有毒"},
+        {"easy candy, then the poisoned one", 1, presses("SS.SDDSSDSS."), false, "这糖有毒"},
+        {"easy door", 1, presses("DDSSSSSDSDDWDDDDWWWWW."), false, "一具尸体"},
+        {"normal door", 2, presses("DD" "DDDDDDD" "DDDSSAAAASSSDSDDWDDDDWWWWW."), false, "一具尸体"},
+        {"hard door", 3, presses("DD" "DDDDDDDDDDDD" "SSAAAASSSDSDDWDDDDWWWWW."), false, "一具尸体"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,13 +70,13 @@ TEST_F(Level3, WaysThroughAndEndings) {
         EXPECT_NE(end.find(c.story), std::string::npos) << end;
         EXPECT_EQ(r.transcript.find("[[end of script]]"), std::string::npos) << "did not end where expected";
         if (c.wins) {
-            EXPECT_NE(end.find("恭喜获得:[金币]x10\n[[c 7]]\n" + std::string(t1::kBackHome) + "\n[[pause none]]"),
+            EXPECT_NE(end.find("恭喜获得:[金币]x10\n[[c 7]]\n按任意键返回首页\n[[pause none]]"),
                       std::string::npos)
                 << end;
             EXPECT_EQ(dd::cs[1], 3);
             EXPECT_EQ(test::slurp("userdata.txt"), "Wc000");
         } else {
-            EXPECT_NE(end.find(std::string(t1::kL3FailBack) + "\n[[pause none]]"), std::string::npos) << end;
+            EXPECT_NE(end.find("过关失败,按任意键返回主页\n[[pause none]]"), std::string::npos) << end;
             EXPECT_EQ(dd::cs[1], 2);
             EXPECT_EQ(dd::coin, 0);
             EXPECT_FALSE(std::filesystem::exists("userdata.txt"));
@@ -87,13 +85,13 @@ TEST_F(Level3, WaysThroughAndEndings) {
 }
 
 TEST_F(Level3, StoneOrMonsterAsksForThePassword) {
-    auto easy = run(1, keys(kEasyWay) + "type 137\nkey none\n");
-    EXPECT_NE(easy.transcript.find(std::string(t1::kL3AskEasy) + "[[sleep"), std::string::npos);
+    auto easy = run(1, presses(kEasyWay) + "type 137\nkey none\n");
+    EXPECT_NE(easy.transcript.find("请输入密码[[sleep"), std::string::npos);
     // The cursor shows only while the number is read.
     EXPECT_NE(easy.transcript.find("[[cursor on]][[typed 137]]\n[[cursor off]]"), std::string::npos)
         << easy.transcript.substr(easy.transcript.size() - 600);
-    auto normal = run(2, keys("DD" "DDDDDDD" + kOpenedToMonster) + "type 137\nkey none\n");
-    EXPECT_NE(normal.transcript.find(std::string(t1::kL3AskHard) + "[[sleep"), std::string::npos);
+    auto normal = run(2, presses("DD" "DDDDDDD" + kOpenedToMonster) + "type 137\nkey none\n");
+    EXPECT_NE(normal.transcript.find("请输入密码![[sleep"), std::string::npos);
     // A replay: no reward, the colour is not reset after the story.
     EXPECT_EQ(normal.transcript.find("恭喜获得"), std::string::npos);
     EXPECT_NE(test::last_screen(normal.transcript).find("是家吗?[[sleep"), std::string::npos);
@@ -115,7 +113,7 @@ TEST_F(Level3, PressCounterOpensTheWall) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto r = run(c.difficulty, keys(c.presses));
+        auto r = run(c.difficulty, presses(c.presses));
         auto g = test::last_grid(r.transcript);
         ASSERT_EQ(g.cells.size(), 12u);
         EXPECT_EQ(g.row, c.row);
@@ -129,7 +127,7 @@ TEST_F(Level3, PressCounterOpensTheWall) {
         }
     }
     // After the wall is open further D presses count nothing.
-    auto r = run(2, keys("DD" "DDDDDDD" "DDDDDDDD"));
+    auto r = run(2, presses("DD" "DDDDDDD" "DDDDDDDD"));
     auto g = test::last_grid(r.transcript);
     EXPECT_EQ(g.col, 7);
 }
@@ -146,7 +144,7 @@ TEST_F(Level3, CandyGlyphsAndTheEasyStone) {
     EXPECT_EQ(g.attrs[6][10], 14);
     EXPECT_EQ(g.cells[10][1], "  ");
     // Eating the candy clears it, puts a poisoned one at (8,4) and the stone.
-    r = run(1, keys("SS.S"));
+    r = run(1, presses("SS.S"));
     g = test::last_grid(r.transcript);
     EXPECT_EQ(g.cells[3][1], "  ");
     EXPECT_EQ(g.cells[8][4], "糖");
@@ -164,21 +162,21 @@ TEST_F(Level3, FlowerHints) {
     int flowers = 0, target = 0;
     digits_for(99, flowers, target);
     const std::string to_flowers = "DDDDDDDDDDDDDDSSAAAASSSDSDDWDDDD";
-    const std::string hard_hint = std::string(t1::kL3HintCountHead) + std::to_string(flowers) + t1::kL3HintCountTail;
+    const std::string hard_hint = std::string("你在地上发现了") + std::to_string(flowers) + "朵小花,十分漂亮,小花旁边放着一张纸条:一人站杆顶";
     struct Case {
         int difficulty;
         std::string presses;
         std::string hint;
     } cases[] = {
-        {2, "", t1::kL3HintNote},
-        {2, to_flowers, t1::kL3HintThree},
+        {2, "", "你在起点处发现一张纸条:你只有1次机会输入密码"},
+        {2, to_flowers, "你在地上发现了三朵小花,十分漂亮"},
         {3, to_flowers, hard_hint},
         {3, to_flowers + "AAA", hard_hint},  // the hint stays after walking away
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.presses);
         dd::srand(99);
-        auto r = run(c.difficulty, keys(c.presses));
+        auto r = run(c.difficulty, presses(c.presses));
         EXPECT_EQ(test::last_screen(r.transcript).rfind("[[c 13]]" + c.hint + "\n\n", 0), 0u)
             << test::last_screen(r.transcript).substr(0, 200);
     }
@@ -195,7 +193,7 @@ TEST_F(Level3, PasswordIsReadAsAFormattedInteger) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         dd::reset_input();
-        auto r = run(2, keys("DD" "DDDDDDD" + kOpenedToMonster) + "type " + c.typed + "\nkey none\n");
+        auto r = run(2, presses("DD" "DDDDDDD" + kOpenedToMonster) + "type " + c.typed + "\nkey none\n");
         bool right = test::last_screen(r.transcript).find("温馨的小屋") != std::string::npos;
         EXPECT_EQ(right, c.right);
     }
@@ -205,12 +203,12 @@ TEST_F(Level3, FailedReadLeavesNoTypeAhead) {
     std::string next;
     dd::difficulty = 2;
     dd::cs[1] = 3;
-    auto r = test::play(keys("DD" "DDDDDDD" + kOpenedToMonster) + "type abc def\nkey none\ntype fresh\n",
+    auto r = test::play(presses("DD" "DDDDDDD" + kOpenedToMonster) + "type abc def\nkey none\ntype fresh\n",
                         [&](dd::Handle h) {
                             dd::case3(h);
                             next = dd::read_word();
                         });
-    EXPECT_NE(r.transcript.find(t1::kL3Alarm), std::string::npos);
+    EXPECT_NE(r.transcript.find("密码错误!密码错误!"), std::string::npos);
     EXPECT_EQ(next, "fresh");
 }
 
@@ -241,25 +239,291 @@ TEST_F(Level3, HardPasswordIsOneTargetFlowers) {
         SCOPED_TRACE(c.typed);
         dd::reset_input();
         dd::srand(c.seed);
-        auto r = run(3, keys("DD" + kHardWay) + "type " + std::to_string(c.typed) + "\nkey none\n");
+        auto r = run(3, presses("DD" + kHardWay) + "type " + std::to_string(c.typed) + "\nkey none\n");
         bool right = test::last_screen(r.transcript).find("温馨的小屋") != std::string::npos;
         EXPECT_EQ(right, c.right);
     }
     if (swapped != answer) {
         dd::srand(5);
-        auto r = run(3, keys("DD" + kHardWay) + "type " + std::to_string(swapped) + "\nkey none\n");
+        auto r = run(3, presses("DD" + kHardWay) + "type " + std::to_string(swapped) + "\nkey none\n");
         EXPECT_EQ(test::last_screen(r.transcript).find("温馨的小屋"), std::string::npos);
     }
 }
 
 TEST_F(Level3, OpeningStoryGoesStraightToTheKey) {
     auto r = run(2, "key none\n", 2);
-    EXPECT_NE(r.transcript.find(t1::kL3DoorSign), std::string::npos);
+    EXPECT_NE(r.transcript.find("请输入3位密码"), std::string::npos);
     EXPECT_NE(r.transcript.find("寻找线索吧![[sleep"), std::string::npos);
     EXPECT_NE(r.transcript.find("[[c 7]]\n[[pause none]]"), std::string::npos);
-    EXPECT_EQ(r.transcript.find(t1::kContinue), std::string::npos);
+    EXPECT_EQ(r.transcript.find("按任意键继续游戏"), std::string::npos);
     r = run(2, "", 3);
-    EXPECT_EQ(r.transcript.find(t1::kL3DoorSign), std::string::npos);
+    EXPECT_EQ(r.transcript.find("请输入3位密码"), std::string::npos);
 }
+
+}  // namespace
+
+namespace {
+
+using End = dd::Level3::End;
+
+// One turn on the map, drawn before and after: digits are cell codes (3
+// candy, 4 poison, 5 flowers, 6 the stone or monster), '@' is the player.
+// The password digits stay at their defaults: the wall opens at press 7.
+struct Turn {
+    const char* name;
+    int difficulty;
+    int presses;  // D presses counted towards the hidden wall
+    test::Picture before;
+    const char* chord;
+    const char* then;  // keys for an interlude's prompt
+    test::Picture after;
+    int presses_after;
+    bool flowers_found;
+    End end;
+};
+
+void PrintTo(const Turn& t, std::ostream* os) { *os << t.name; }
+
+class Level3Turn : public test::GameTest, public ::testing::WithParamInterface<Turn> {};
+
+TEST_P(Level3Turn, MapBeforeAndAfter) {
+    const Turn& t = GetParam();
+    dd::difficulty = t.difficulty;
+    dd::Level3 s;
+    s.presses = t.presses;
+    test::set_picture(s, t.before);
+    EXPECT_EQ(test::turn(dd::kLevel3, s, t.chord, t.then), t.end);
+    EXPECT_EQ(test::picture_of(s), t.after);
+    EXPECT_EQ(s.presses, t.presses_after);
+    EXPECT_EQ(s.flowers_found, t.flowers_found);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Level3Turn, ::testing::Values(
+    Turn{"easy: the candy moves the poison and brings the stone", 1, dd::Level3::kIdle,
+         {"111111111111",
+          "100010001121",
+          "1@1011100101",
+          "131000001101",
+          "100011101101",
+          "111000010101",
+          "100001000051",
+          "111100011101",
+          "100101010001",
+          "110000000111",
+          "100110101111",
+          "111111111111"}, "S", "key none\n",
+         {"111111111111",
+          "100010001121",
+          "101011100101",
+          "1@1000001101",
+          "100011101101",
+          "111000010101",
+          "100001000051",
+          "111100011101",
+          "100141010001",
+          "110000000111",
+          "160110101111",
+          "111111111111"}, dd::Level3::kIdle, false, End::none},
+    Turn{"normal: the candy at the start is poison", 2, dd::Level3::kIdle,
+         {"111111111111",
+          "100010001121",
+          "1@1111100101",
+          "141000001101",
+          "100011101101",
+          "111000010101",
+          "100001000051",
+          "111100011101",
+          "100101010001",
+          "110000000111",
+          "100110101111",
+          "111111111111"}, "S", "",
+         {"111111111111",
+          "100010001121",
+          "101111100101",
+          "1@1000001101",
+          "100011101101",
+          "111000010101",
+          "100001000051",
+          "111100011101",
+          "100101010001",
+          "110000000111",
+          "100110101111",
+          "111111111111"}, dd::Level3::kIdle, false, End::poisoned},
+    Turn{"normal: (1,3) starts the count of D presses", 2, dd::Level3::kIdle,
+         {"111111111111",
+          "10@010001121",
+          "101111100101",
+          "141000001101",
+          "100011101101",
+          "111000010101",
+          "100001000051",
+          "111100011101",
+          "100101010001",
+          "110000000111",
+          "100110101111",
+          "111111111111"}, "D", "",
+         {"111111111111",
+          "100@10001121",
+          "101111100101",
+          "141000001101",
+          "100011101101",
+          "111000010101",
+          "100001000051",
+          "111100011101",
+          "100101010001",
+          "110000000111",
+          "100110101111",
+          "111111111111"}, 0, false, End::none},
+    Turn{"easy: no count", 1, dd::Level3::kIdle,
+         {"111111111111",
+          "10@010001121",
+          "101011100101",
+          "131000001101",
+          "100011101101",
+          "111000010101",
+          "100001000051",
+          "111100011101",
+          "100101010001",
+          "110000000111",
+          "100110101111",
+          "111111111111"}, "D", "",
+         {"111111111111",
+          "100@10001121",
+          "101011100101",
+          "131000001101",
+          "100011101101",
+          "111000010101",
+          "100001000051",
+          "111100011101",
+          "100101010001",
+          "110000000111",
+          "100110101111",
+          "111111111111"}, dd::Level3::kIdle, false, End::none},
+    Turn{"the press that reaches the target opens the wall and walks in", 2, 6,
+         {"111111111111",
+          "100@10001121",
+          "101111100101",
+          "141000001101",
+          "100011101101",
+          "111000010101",
+          "100001000051",
+          "111100011101",
+          "100101010001",
+          "110000000111",
+          "100110101111",
+          "111111111111"}, "D", "",
+         {"111111111111",
+          "1000@0001121",
+          "101111100101",
+          "141000001101",
+          "100011101101",
+          "111000010101",
+          "100001000051",
+          "111100011101",
+          "100101010001",
+          "110000000111",
+          "160110101111",
+          "111111111111"}, dd::Level3::kIdle, false, End::none},
+    Turn{"a press short of the target is stopped by the wall", 2, 5,
+         {"111111111111",
+          "100@10001121",
+          "101111100101",
+          "141000001101",
+          "100011101101",
+          "111000010101",
+          "100001000051",
+          "111100011101",
+          "100101010001",
+          "110000000111",
+          "100110101111",
+          "111111111111"}, "D", "",
+         {"111111111111",
+          "100@10001121",
+          "101111100101",
+          "141000001101",
+          "100011101101",
+          "111000010101",
+          "100001000051",
+          "111100011101",
+          "100101010001",
+          "110000000111",
+          "100110101111",
+          "111111111111"}, 6, false, End::none},
+    Turn{"the flowers are found", 2, dd::Level3::kIdle,
+         {"111111111111",
+          "100010001121",
+          "101111100101",
+          "141000001101",
+          "100011101101",
+          "111000010101",
+          "100001000@51",
+          "111100011101",
+          "100101010001",
+          "110000000111",
+          "100110101111",
+          "111111111111"}, "D", "",
+         {"111111111111",
+          "100010001121",
+          "101111100101",
+          "141000001101",
+          "100011101101",
+          "111000010101",
+          "1000010000@1",
+          "111100011101",
+          "100101010001",
+          "110000000111",
+          "100110101111",
+          "111111111111"}, dd::Level3::kIdle, true, End::none},
+    Turn{"the door is a trap", 2, dd::Level3::kIdle,
+         {"111111111111",
+          "100010001121",
+          "1011111001@1",
+          "141000001101",
+          "100011101101",
+          "111000010101",
+          "100001000051",
+          "111100011101",
+          "100101010001",
+          "110000000111",
+          "100110101111",
+          "111111111111"}, "W", "",
+         {"111111111111",
+          "1000100011@1",
+          "101111100101",
+          "141000001101",
+          "100011101101",
+          "111000010101",
+          "100001000051",
+          "111100011101",
+          "100101010001",
+          "110000000111",
+          "100110101111",
+          "111111111111"}, dd::Level3::kIdle, false, End::door},
+    Turn{"the stone asks for the password", 2, dd::Level3::kIdle,
+         {"111111111111",
+          "100010001121",
+          "101111100101",
+          "141000001101",
+          "100011101101",
+          "111000010101",
+          "100001000051",
+          "111100011101",
+          "100101010001",
+          "110000000111",
+          "16@110101111",
+          "111111111111"}, "A", "",
+         {"111111111111",
+          "100010001121",
+          "101111100101",
+          "141000001101",
+          "100011101101",
+          "111000010101",
+          "100001000051",
+          "111100011101",
+          "100101010001",
+          "110000000111",
+          "1@0110101111",
+          "111111111111"}, dd::Level3::kIdle, false, End::stone}),
+    [](const auto& info) { return test::case_name(info.param.name); });
 
 }  // namespace

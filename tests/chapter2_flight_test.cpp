@@ -4,22 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include "chapter2/level8.h"
+#include "chapter2/flight.h"
 
 namespace {
 
-using dd::level8::Field;
-using dd::level8::Flight;
-using dd::level8::Outcome;
+using dd::flight::Field;
+using dd::flight::Flight;
+using dd::flight::Outcome;
 
 std::string column(const Field& f, int c) {
     std::string s;
-    for (int r = 0; r < dd::level8::ROWS; ++r) s += static_cast<char>('0' + f.cell[r][c]);
+    for (int r = 0; r < dd::flight::ROWS; ++r) s += static_cast<char>('0' + f.cell[r][c]);
     return s;
 }
 
 TEST(Level8Field, ColumnsReadAsBuilt) {
-    const Field f = dd::level8::build_field();
+    const Field f = dd::flight::build_field();
     const struct {
         int col;
         const char* cells;
@@ -36,17 +36,17 @@ TEST(Level8Field, ColumnsReadAsBuilt) {
 TEST(Level8Field, RebuiltFreshOnEveryEntry) {
     // A flight that went past the gate events leaves its changes behind in its
     // own field only.
-    Flight fl = dd::level8::start(3);
+    Flight fl = dd::flight::start(3);
     fl.col = 280;
-    dd::level8::update(fl);
+    dd::flight::update(fl);
     EXPECT_EQ(column(fl.field, 279), "111100001011101");
-    EXPECT_EQ(column(dd::level8::start(0).field, 279), "111111111000001");
+    EXPECT_EQ(column(dd::flight::start(0).field, 279), "111111111000001");
 }
 
 TEST(Level8Start, DebugModesChooseTheStartColumn) {
     const int cols[] = {2, 150, 215, 250};
     for (int mode = 0; mode < 4; ++mode) {
-        const Flight fl = dd::level8::start(mode);
+        const Flight fl = dd::flight::start(mode);
         EXPECT_EQ(fl.col, cols[mode]) << "mode " << mode;
         EXPECT_EQ(fl.row, 6);
         EXPECT_EQ(fl.stage, 1);
@@ -62,14 +62,14 @@ TEST(Level8Stages, FollowTheMileage) {
         {150, 5}, {159, 5}, {160, 6}, {173, 6}, {179, 6}, {180, 7}, {204, 7}, {209, 7},
         {210, 8}, {226, 8}, {229, 8}, {230, 9}, {246, 9}, {249, 9}, {250, 10}, {292, 10},
     };
-    for (const auto& c : cases) EXPECT_EQ(dd::level8::stage_for(c.mileage, 1), c.stage) << "mileage " << c.mileage;
+    for (const auto& c : cases) EXPECT_EQ(dd::flight::stage_for(c.mileage, 1), c.stage) << "mileage " << c.mileage;
     // Stages only grow.
-    EXPECT_EQ(dd::level8::stage_for(10, 7), 7);
+    EXPECT_EQ(dd::flight::stage_for(10, 7), 7);
 }
 
 TEST(Level8GateEvents, SwapAndRestoreByMileage) {
     // Flown column by column as the game does: the changes stay in the field.
-    Flight fl = dd::level8::start(0);
+    Flight fl = dd::flight::start(0);
     const struct {
         int mileage;
         const char* gate3;
@@ -90,7 +90,7 @@ TEST(Level8GateEvents, SwapAndRestoreByMileage) {
     for (const auto& c : cases) {
         for (; m <= c.mileage; ++m) {
             fl.col = m + 2;
-            dd::level8::update(fl);
+            dd::flight::update(fl);
         }
         EXPECT_EQ(column(fl.field, 228), c.gate3) << "mileage " << c.mileage;
         EXPECT_EQ(column(fl.field, 248), c.gate4) << "mileage " << c.mileage;
@@ -103,26 +103,26 @@ TEST(Level8Judge, CellsByLabelStageAndDifficulty) {
         int code, stage, difficulty;
         Outcome want;
     } cases[] = {
-        {dd::level8::FLOOR, 6, 2, Outcome::none},
-        {dd::level8::WALL, 1, 2, Outcome::crash},
-        {dd::level8::DOOR, 10, 3, Outcome::exit},
-        {dd::level8::EASY_DOOR, 9, 1, Outcome::exit},
-        {dd::level8::EASY_DOOR, 9, 2, Outcome::none},
-        {dd::level8::EASY_DOOR, 9, 3, Outcome::none},
-        {dd::level8::LOWER, 6, 2, Outcome::wrong},
-        {dd::level8::UPPER, 6, 2, Outcome::none},
+        {dd::flight::FLOOR, 6, 2, Outcome::none},
+        {dd::flight::WALL, 1, 2, Outcome::crash},
+        {dd::flight::DOOR, 10, 3, Outcome::exit},
+        {dd::flight::EASY_DOOR, 9, 1, Outcome::exit},
+        {dd::flight::EASY_DOOR, 9, 2, Outcome::none},
+        {dd::flight::EASY_DOOR, 9, 3, Outcome::none},
+        {dd::flight::LOWER, 6, 2, Outcome::wrong},
+        {dd::flight::UPPER, 6, 2, Outcome::none},
         // The second question: the lower label is right on every difficulty.
-        {dd::level8::UPPER, 7, 1, Outcome::wrong},
-        {dd::level8::UPPER, 7, 2, Outcome::wrong},
-        {dd::level8::LOWER, 7, 1, Outcome::none},
-        {dd::level8::LOWER, 7, 3, Outcome::none},
-        {dd::level8::LOWER, 8, 2, Outcome::wrong},
-        {dd::level8::UPPER, 8, 2, Outcome::none},
-        {dd::level8::LOWER, 9, 1, Outcome::wrong},
-        {dd::level8::UPPER, 9, 1, Outcome::none},
+        {dd::flight::UPPER, 7, 1, Outcome::wrong},
+        {dd::flight::UPPER, 7, 2, Outcome::wrong},
+        {dd::flight::LOWER, 7, 1, Outcome::none},
+        {dd::flight::LOWER, 7, 3, Outcome::none},
+        {dd::flight::LOWER, 8, 2, Outcome::wrong},
+        {dd::flight::UPPER, 8, 2, Outcome::none},
+        {dd::flight::LOWER, 9, 1, Outcome::wrong},
+        {dd::flight::UPPER, 9, 1, Outcome::none},
         // Past the questions the labels are harmless.
-        {dd::level8::LOWER, 10, 2, Outcome::none},
-        {dd::level8::UPPER, 10, 2, Outcome::none},
+        {dd::flight::LOWER, 10, 2, Outcome::none},
+        {dd::flight::UPPER, 10, 2, Outcome::none},
     };
     for (const auto& c : cases) {
         Flight fl;
@@ -130,39 +130,39 @@ TEST(Level8Judge, CellsByLabelStageAndDifficulty) {
         fl.row = 5;
         fl.col = 40;
         fl.stage = c.stage;
-        EXPECT_EQ(dd::level8::judge(fl, c.difficulty), c.want)
+        EXPECT_EQ(dd::flight::judge(fl, c.difficulty), c.want)
             << "code " << c.code << " stage " << c.stage << " difficulty " << c.difficulty;
     }
 }
 
 TEST(Level8Judge, SwappedGateThreeIsSafeBelow) {
-    Flight fl = dd::level8::start(2);
+    Flight fl = dd::flight::start(2);
     fl.col = 228;
-    dd::level8::update(fl);
+    dd::flight::update(fl);
     ASSERT_EQ(fl.stage, 8);
     fl.row = 10;
-    EXPECT_EQ(dd::level8::judge(fl, 2), Outcome::none);
+    EXPECT_EQ(dd::flight::judge(fl, 2), Outcome::none);
     fl.row = 3;
-    EXPECT_EQ(dd::level8::judge(fl, 2), Outcome::wrong);
+    EXPECT_EQ(dd::flight::judge(fl, 2), Outcome::wrong);
 }
 
 TEST(Level8Judge, AboveThePipeIsTheTopWall) {
-    Flight fl = dd::level8::start(0);
+    Flight fl = dd::flight::start(0);
     fl.row = 1;
     fl.col = 10;
-    dd::level8::advance(fl, true);
+    dd::flight::advance(fl, true);
     EXPECT_EQ(fl.row, -1);
-    EXPECT_EQ(dd::level8::judge(fl, 2), Outcome::crash);
+    EXPECT_EQ(dd::flight::judge(fl, 2), Outcome::crash);
 }
 
 TEST(Level8Motion, NothingCarriesOverBetweenSteps) {
-    Flight fl = dd::level8::start(0);
+    Flight fl = dd::flight::start(0);
     const struct {
         bool w;
         int row, col;
     } steps[] = {{true, 4, 3}, {true, 2, 4}, {false, 3, 5}, {false, 4, 6}, {true, 2, 7}, {false, 3, 8}};
     for (const auto& s : steps) {
-        dd::level8::advance(fl, s.w);
+        dd::flight::advance(fl, s.w);
         EXPECT_EQ(fl.row, s.row);
         EXPECT_EQ(fl.col, s.col);
     }
@@ -170,15 +170,15 @@ TEST(Level8Motion, NothingCarriesOverBetweenSteps) {
 
 TEST(Level8Motion, TheLaneDividerCanBeRisenThrough) {
     // Only the landing cell is judged: from row 8 a rise skips the row-7 wall.
-    Flight fl = dd::level8::start(1);
+    Flight fl = dd::flight::start(1);
     fl.col = 171;
     fl.row = 8;
-    dd::level8::update(fl);
-    ASSERT_EQ(fl.field.cell[7][172], dd::level8::WALL);
-    dd::level8::advance(fl, true);
-    dd::level8::update(fl);
+    dd::flight::update(fl);
+    ASSERT_EQ(fl.field.cell[7][172], dd::flight::WALL);
+    dd::flight::advance(fl, true);
+    dd::flight::update(fl);
     EXPECT_EQ(fl.row, 6);
-    EXPECT_EQ(dd::level8::judge(fl, 2), Outcome::none);
+    EXPECT_EQ(dd::flight::judge(fl, 2), Outcome::none);
 }
 
 }  // namespace

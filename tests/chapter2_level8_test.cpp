@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chapter2/level8.h"
+#include "chapter2/flight.h"
 #include "chapter2/screens.h"
 #include "save/save.h"
 #include "support/harness.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-using dd::level8::Outcome;
+using dd::flight::Outcome;
 
 std::string strip(const std::string& s) {
     static const std::regex marker(R"(\[\[[^\]]*\]\])");
@@ -148,10 +148,10 @@ TEST_F(Level8, EasyDoorsShowOnlyOnEasy) {
     for (int d = 1; d <= 3; ++d) {
         dd::difficulty = d;
         const auto r = test::play("", [](dd::Handle h) {
-            dd::level8::Flight fl = dd::level8::start(0);
+            dd::flight::Flight fl = dd::flight::start(0);
             fl.col = 230;
             fl.row = 3;
-            dd::level8::frame(h, fl);
+            dd::flight::frame(h, fl);
         });
         const auto ls = lines(strip(r.transcript));
         ASSERT_GE(ls.size(), 17u);
@@ -171,10 +171,10 @@ TEST_F(Level8, HardAsksTheHarderSecondQuestion) {
     for (const auto& c : cases) {
         dd::difficulty = c.difficulty;
         const auto r = test::play("", [](dd::Handle h) {
-            dd::level8::Flight fl = dd::level8::start(0);
+            dd::flight::Flight fl = dd::flight::start(0);
             fl.col = 190;
             fl.stage = 7;
-            dd::level8::frame(h, fl);
+            dd::flight::frame(h, fl);
         });
         EXPECT_EQ(lines(strip(r.transcript))[0], c.line);
         EXPECT_NE(r.transcript.find("[[c 9]]"), std::string::npos);

@@ -14,7 +14,7 @@
 
 namespace {
 
-using dd::level8::Outcome;
+using dd::flight::Outcome;
 
 const std::string MILEAGE = "累计里程:";
 const std::string WON = "恭喜通关v1.1.1的全部内容!\n更多内容敬请期待!";  // two lines

@@ -2,30 +2,28 @@
 #include <string>
 
 #include "screens/screens.h"
-#include "screens/settings_texts.h"
-#include "support/grid_screen.h"
 #include "support/harness.h"
+#include "support/levels.h"
 
 namespace {
 
-namespace ts = dd::tset;
-
-std::string c(int attr) { return "[[c " + std::to_string(attr) + "]]"; }
-
 std::string page1(int difficulty) {
-    auto mark = [&](int d) { return std::string(difficulty == d ? ts::kChosen : ""); };
-    return c(8) + ts::kPage1 + "\n" + c(10) + ts::kEasy + mark(1) + c(14) + "\n" + ts::kNormal + mark(2) + c(12) +
-           "\n" + ts::kHard + mark(3) + c(5) + "\n" + ts::kNightmare + "\n" + c(8) + ts::kPickDifficulty + "\n" +
-           c(13) + ts::kReloadTip + "\n" + c(9) + ts::kPage1Keys + "\n" + c(7);
+    auto mark = [&](int d) { return std::string(difficulty == d ? "(已选择)" : ""); };
+    return "[[c 8]]控制台(第1页)\n[[c 10]]1.简单模式" + mark(1) + "[[c 14]]\n2.普通模式" + mark(2) +
+           "[[c 12]]\n3.困难模式" + mark(3) +
+           "[[c 5]]\n4.噩梦模式(未开发)\n"
+           "[[c 8]]按下对应数字调整难度\n\n"
+           "[[c 13]]温馨提示:如果想重新输入存档码,请按下字符T\n\n"
+           "[[c 9]]D->下一页\n单击B返回首页\n[[c 7]]";
 }
 
 std::string page2(int hide, int all) {
-    return c(8) + ts::kPage2 + "\n" + c(10) + ts::kStoryTitle + "\n" + c(12) +
-           (hide ? ts::kStoryHidden : ts::kStoryShown) + "\n" + c(10) + ts::kNamesTitle + "\n" + c(12) +
-           (all ? ts::kNamesAll : ts::kNamesCleared) + "\n\n" + c(9) + ts::kPage2Keys + "\n" + c(7);
+    return std::string("[[c 8]]控制台(第2页)\n[[c 10]]游戏剧情设置:剧情显示调节(0/1)\n[[c 12]]") +
+           (hide ? "目前状态:不显示剧情" : "目前状态:显示剧情") + "\n[[c 10]]游戏设置:关卡名显示调节(y/n)\n[[c 12]]" +
+           (all ? "目前状态:显示所有关卡" : "目前状态:只显示已通过的关卡") + "\n\n[[c 9]]A<-上一页\n单击B返回首页\n[[c 7]]";
 }
 
-const std::string kBox = std::string("[[box ") + ts::kBoxCaption + "|" + ts::kBoxText + "]]";
+const std::string kBox = "[[box 敬请期待|该功能暂未实现,敬请期待!]]";
 
 class Settings : public test::GameTest {
 protected:
@@ -51,7 +49,7 @@ TEST_F(Settings, PageOneMarksTheDifficulty) {
         auto r = run("key " + std::to_string(d) + "\n");
         EXPECT_EQ(dd::difficulty, d);
         EXPECT_EQ(screen(r), page1(d));
-        EXPECT_EQ(test::count_of(screen(r), ts::kChosen), 1);
+        EXPECT_EQ(test::count(screen(r), "(已选择)"), 1);
     }
 }
 
@@ -119,7 +117,7 @@ TEST_F(Settings, ReloadRunsTheLoginAndLeaves) {
     auto r = run("key T\n");
     // Whatever the login shows, the console itself is not drawn again.
     auto after = r.transcript.substr(r.transcript.find("[[pause T]]"));
-    EXPECT_EQ(after.find(ts::kPage1), std::string::npos);
+    EXPECT_EQ(after.find("控制台(第1页)"), std::string::npos);
     EXPECT_EQ(after.find(kBox), std::string::npos);
 }
 

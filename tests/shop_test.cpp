@@ -2,13 +2,13 @@
 // sold, and the titles' colours by ownership.
 #include <gtest/gtest.h>
 
-#include "late_levels.h"
 #include "screens/screens.h"
 #include "support/harness.h"
+#include "support/levels.h"
 
 namespace {
 
-using late_test::count;
+using test::count;
 
 const std::string kSold = "你成功买下了商品[能量弹枪]!";
 const std::string kOwned = "你已经购买过这件商品了";

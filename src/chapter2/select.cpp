@@ -1,4 +1,5 @@
 // The chapter-2 level list and the briefing before level 8.
+#include "chapter1/briefing.h"
 #include "chapter2/screens.h"
 #include "shell/toolkit.h"
 
@@ -6,21 +7,9 @@ namespace dd {
 
 namespace {
 
-void briefing(Handle h) {
-    cls();
-    logo(h);
-    out_text(h, "第八关:计算小能手");
-    endl(h);
-    say(h, 8, "当前难度:");
-    switch (difficulty) {
-    case 1: color(h, 10); out_text(h, "简单模式"); break;
-    case 2: color(h, 14); out_text(h, "普通模式"); break;
-    default: color(h, 12); out_text(h, "困难模式"); break;
-    }
-    endl(h);
-    sayln(h, 13, difficulty == 1 ? "综合难度:1.3 坑人指数:1.4" : "综合难度:1.5 坑人指数:1.4");
-    sayln(h, 3, "游戏将在3秒后开始");
-    wait(3);
+void brief(Handle h) {
+    briefing(h, {-1, "第八关:计算小能手"}, difficulty == 1 ? "综合难度:1.3 坑人指数:1.4" : "综合难度:1.5 坑人指数:1.4",
+             "游戏将在3秒后开始");
 }
 
 }  // namespace
@@ -44,7 +33,7 @@ void ch_case2(Handle h) {
         pause();
         // Level 8 is number 8, chosen with 8 - 4; it opens with chapter 1 done.
         if (held('4') && cs[1] >= 7) {
-            briefing(h);
+            brief(h);
             case8(h);
             return;
         }

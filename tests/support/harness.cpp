@@ -77,4 +77,10 @@ std::string last_screen(const std::string& t) {
     return pos == std::string::npos ? t : t.substr(pos + 7);
 }
 
+int count(const std::string& hay, const std::string& needle) {
+    int n = 0;
+    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size())) ++n;
+    return n;
+}
+
 }  // namespace test

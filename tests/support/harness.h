@@ -46,4 +46,7 @@ void spit(const std::filesystem::path& p, std::string_view bytes);
 // The text after the last "[[cls]]": what the screen shows at the end.
 std::string last_screen(const std::string& transcript);
 
+// How many times `needle` occurs in `hay`.
+int count(const std::string& hay, const std::string& needle);
+
 }  // namespace test

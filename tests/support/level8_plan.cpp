@@ -6,26 +6,26 @@
 
 namespace test {
 
-using dd::level8::Flight;
-using dd::level8::Outcome;
+using dd::flight::Flight;
+using dd::flight::Outcome;
 
 namespace {
 
 // Rows a player can be at: -1 (above the pipe) to 14.
 constexpr int ROW_MIN = -1;
-constexpr int ROW_SPAN = dd::level8::ROWS + 1;
+constexpr int ROW_SPAN = dd::flight::ROWS + 1;
 
 // The field changes only with the mileage, so one flight stepped along the
 // columns gives what every cell means on every frame.
 std::vector<std::array<Outcome, ROW_SPAN>> outcomes(int debug_mode, int difficulty) {
-    Flight fl = dd::level8::start(debug_mode);
+    Flight fl = dd::flight::start(debug_mode);
     std::vector<std::array<Outcome, ROW_SPAN>> out;
-    while (fl.col < dd::level8::COLS) {
-        dd::level8::update(fl);
+    while (fl.col < dd::flight::COLS) {
+        dd::flight::update(fl);
         std::array<Outcome, ROW_SPAN> col{};
-        for (int r = ROW_MIN; r < dd::level8::ROWS; ++r) {
+        for (int r = ROW_MIN; r < dd::flight::ROWS; ++r) {
             fl.row = r;
-            col[r - ROW_MIN] = dd::level8::judge(fl, difficulty);
+            col[r - ROW_MIN] = dd::flight::judge(fl, difficulty);
         }
         out.push_back(col);
         fl.col += 1;
@@ -37,7 +37,7 @@ std::vector<std::array<Outcome, ROW_SPAN>> outcomes(int debug_mode, int difficul
 
 std::optional<Plan> plan_flight(int debug_mode, int difficulty, Goal goal) {
     const auto table = outcomes(debug_mode, difficulty);
-    const int start_col = dd::level8::start(debug_mode).col;
+    const int start_col = dd::flight::start(debug_mode).col;
     const int steps = static_cast<int>(table.size());
     // State: step, row, whether W was held at the poll before (a new hold
     // costs one). 0-1 breadth-first search over the cost.
@@ -52,7 +52,7 @@ std::optional<Plan> plan_flight(int debug_mode, int difficulty, Goal goal) {
     std::vector<int> cost(n, std::numeric_limits<int>::max());
     std::vector<size_t> parent(n, n);
     std::deque<Node> q;
-    const Node first{0, dd::level8::START_ROW, false};
+    const Node first{0, dd::flight::START_ROW, false};
     cost[index(first.step, first.row, first.w)] = 0;
     q.push_back(first);
     while (!q.empty()) {
@@ -72,8 +72,8 @@ std::optional<Plan> plan_flight(int debug_mode, int difficulty, Goal goal) {
         for (bool w : {false, true}) {
             Flight fl;
             fl.row = cur.row;
-            dd::level8::advance(fl, w);
-            if (fl.row < ROW_MIN || fl.row >= dd::level8::ROWS) continue;
+            dd::flight::advance(fl, w);
+            if (fl.row < ROW_MIN || fl.row >= dd::flight::ROWS) continue;
             const Node next{cur.step + 1, fl.row, w};
             const size_t ni = index(next.step, next.row, next.w);
             const int c = cost[ci] + (w && !cur.w ? 1 : 0);
@@ -90,12 +90,12 @@ std::optional<Plan> plan_flight(int debug_mode, int difficulty, Goal goal) {
 }
 
 Landing fly(int debug_mode, int difficulty, const Plan& plan) {
-    Flight fl = dd::level8::start(debug_mode);
+    Flight fl = dd::flight::start(debug_mode);
     for (size_t i = 0;; ++i) {
-        dd::level8::update(fl);
-        const Outcome o = dd::level8::judge(fl, difficulty);
+        dd::flight::update(fl);
+        const Outcome o = dd::flight::judge(fl, difficulty);
         if (o != Outcome::none || i >= plan.size()) return {o, fl.col, fl.row};
-        dd::level8::advance(fl, plan[i]);
+        dd::flight::advance(fl, plan[i]);
     }
 }
 

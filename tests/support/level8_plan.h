@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "chapter2/level8.h"
+#include "chapter2/flight.h"
 
 namespace test {
 
@@ -15,7 +15,7 @@ namespace test {
 using Plan = std::vector<bool>;
 
 struct Goal {
-    dd::level8::Outcome outcome;
+    dd::flight::Outcome outcome;
     int col = -1;  // -1: any column
 };
 
@@ -24,7 +24,7 @@ std::optional<Plan> plan_flight(int debug_mode, int difficulty, Goal goal);
 
 // Where a plan ends: the outcome and the column of the last frame.
 struct Landing {
-    dd::level8::Outcome outcome;
+    dd::flight::Outcome outcome;
     int col;
     int row;
 };

@@ -7,23 +7,17 @@ Usage: bad_code_test.py DOUDING_BINARY SOURCE_DIR
 """
 import sys
 
-from tmuxlib import SHOW_EXIT, Session
+from tmuxlib import SHOW_EXIT, run
 
 ERROR = '读入存档码格式错误,代码:0x01'
 
 
-def main():
-    game = Session(sys.argv[1], sys.argv[2], after=SHOW_EXIT, code=b"Qh000")
-    try:
-        game.login()
-        s = game.after_exit()
-        assert "[exit 1]" in s, s
-        assert ERROR in s, s
-        print("ok")
-        return 0
-    finally:
-        game.close()
+def play(game):
+    game.login()
+    s = game.after_exit()
+    assert "[exit 1]" in s, s
+    assert ERROR in s, s
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(play, after=SHOW_EXIT, code=b"Qh000"))

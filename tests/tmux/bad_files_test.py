@@ -11,11 +11,10 @@
 Usage: bad_files_test.py DOUDING_BINARY SOURCE_DIR
 """
 import os
-import shutil
 import sys
 import time
 
-from tmuxlib import START_MENU, Session
+from tmuxlib import START_MENU, run
 
 
 def login(game, name, password):
@@ -25,43 +24,36 @@ def login(game, name, password):
         time.sleep(0.3)
 
 
-def main():
-    game = Session(sys.argv[1], sys.argv[2])
-    try:
-        # The game reads these files only at login, so they can change now.
-        pw = game.path("user/tester/password/password.bqz")
-        os.remove(pw)
-        os.mkdir(pw)
-        piper = game.path("user/piper")
-        os.makedirs(os.path.join(piper, "password"))
-        os.makedirs(os.path.join(piper, "userdata"))
-        with open(os.path.join(piper, "password", "password.bqz"), "w") as f:
-            f.write("secret")
-        os.mkfifo(os.path.join(piper, "userdata", "info.bqz"))
-        os.mkdir(game.path("userdata.txt"))
+def play(game):
+    # The game reads these files only at login, so they can change now.
+    pw = game.path("user/tester/password/password.bqz")
+    os.remove(pw)
+    os.mkdir(pw)
+    piper = game.path("user/piper")
+    os.makedirs(os.path.join(piper, "password"))
+    os.makedirs(os.path.join(piper, "userdata"))
+    with open(os.path.join(piper, "password", "password.bqz"), "w") as f:
+        f.write("secret")
+    os.mkfifo(os.path.join(piper, "userdata", "info.bqz"))
+    os.mkdir(game.path("userdata.txt"))
 
-        game.wait_for(lambda s: START_MENU in s, "the start menu")
-        login(game, "tester", "secret")
-        game.wait_for(lambda s: "登录失败：密码文件读取失败" in s, "the unreadable password file")
-        game.keys("x")
-        game.wait_for(lambda s: START_MENU in s, "the start menu again")
+    game.wait_for(lambda s: START_MENU in s, "the start menu")
+    login(game, "tester", "secret")
+    game.wait_for(lambda s: "登录失败：密码文件读取失败" in s, "the unreadable password file")
+    game.keys("x")
+    game.wait_for(lambda s: START_MENU in s, "the start menu again")
 
-        login(game, "piper", "secret")
-        game.wait_for(lambda s: "自动将您的存档码设置为" in s, "the fallback note")
-        game.keys("x")
-        time.sleep(1.5)
-        game.keys("x")
-        game.wait_for(lambda s: "按数字0对游戏进度进行存档" in s, "the main menu")
-        game.keys("0")
-        # The fallback code: no coins, nothing cleared.
-        s = game.wait_for(lambda s: "存档失败:无法写入userdata.txt,请记下存档码:Q0000" in s, "the failed save")
-        assert "修改已生效" not in s, s
-        print("ok")
-        return 0
-    finally:
-        shutil.rmtree(game.path("userdata.txt"), ignore_errors=True)
-        game.close()
+    login(game, "piper", "secret")
+    game.wait_for(lambda s: "自动将您的存档码设置为" in s, "the fallback note")
+    game.keys("x")
+    time.sleep(1.5)
+    game.keys("x")
+    game.wait_for(lambda s: "按数字0对游戏进度进行存档" in s, "the main menu")
+    game.keys("0")
+    # The fallback code: no coins, nothing cleared.
+    s = game.wait_for(lambda s: "存档失败:无法写入userdata.txt,请记下存档码:Q0000" in s, "the failed save")
+    assert "修改已生效" not in s, s
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(play))

@@ -8,7 +8,7 @@ Usage: level1_test.py DOUDING_BINARY SOURCE_DIR
 import sys
 import time
 
-from tmuxlib import Session
+from tmuxlib import run
 
 MAIN_MENU = '第一章节:矩阵探秘(冒险中)'
 SELECT = '开始冒险吧!'
@@ -24,8 +24,7 @@ TO_DOOR = "SSSDDDDDSDDSSAAASAAAA"
 KICK = "SAAAA"
 
 
-def main():
-    game = Session(sys.argv[1], sys.argv[2])
+def play(game):
 
     def walk(presses):
         # One key a turn: each press is polled while it still counts as held.
@@ -33,35 +32,30 @@ def main():
             game.keys(k)
             time.sleep(0.25)
 
-    try:
-        game.login()
-        game.wait_for(lambda s: MAIN_MENU in s, "the main menu")
-        game.keys("1")
-        game.wait_for(lambda s: SELECT in s, "the chapter-1 list")
-        game.keys("4")
-        # Past the three-second briefing, the story starts; Ctrl+Z skips it and
-        # the same keystroke answers its prompt.
-        game.wait_for(lambda s: RATING in s, "the briefing")
-        game.wait_for(lambda s: RATING not in s, "the opening story", timeout=8)
-        game.keys("C-z")
-        game.wait_for(lambda s: HINT_START in s, "the first draw pass")
-        # Until its hold window has passed, Ctrl+Z still counts as held and
-        # the first move would leave the level.
-        time.sleep(0.5)
-        walk(TO_DOOR)
-        game.wait_for(lambda s: HINT_NO_KEY in s, "the key hint after the door")
-        walk(KICK)
-        game.wait_for(lambda s: UNLOCK in s and COINS in s, "the win story and the reward", timeout=30)
-        game.keys("x")
-        game.wait_for(lambda s: CLEARED_ONE in s, "the main menu with level 1 cleared")
-        with open(game.path("userdata.txt"), "rb") as f:
-            code = f.read()
-        assert code == b"Wa000", code
-        print("ok")
-        return 0
-    finally:
-        game.close()
+    game.login()
+    game.wait_for(lambda s: MAIN_MENU in s, "the main menu")
+    game.keys("1")
+    game.wait_for(lambda s: SELECT in s, "the chapter-1 list")
+    game.keys("4")
+    # Past the three-second briefing, the story starts; Ctrl+Z skips it and
+    # the same keystroke answers its prompt.
+    game.wait_for(lambda s: RATING in s, "the briefing")
+    game.wait_for(lambda s: RATING not in s, "the opening story", timeout=8)
+    game.keys("C-z")
+    game.wait_for(lambda s: HINT_START in s, "the first draw pass")
+    # Until its hold window has passed, Ctrl+Z still counts as held and
+    # the first move would leave the level.
+    time.sleep(0.5)
+    walk(TO_DOOR)
+    game.wait_for(lambda s: HINT_NO_KEY in s, "the key hint after the door")
+    walk(KICK)
+    game.wait_for(lambda s: UNLOCK in s and COINS in s, "the win story and the reward", timeout=30)
+    game.keys("x")
+    game.wait_for(lambda s: CLEARED_ONE in s, "the main menu with level 1 cleared")
+    with open(game.path("userdata.txt"), "rb") as f:
+        code = f.read()
+    assert code == b"Wa000", code
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(play))

@@ -11,46 +11,40 @@ import re
 import sys
 import time
 
-from tmuxlib import SHOW_EXIT, START_MENU, Session
+from tmuxlib import SHOW_EXIT, START_MENU, run
 
 PASSWORD = '请输入账号对应的密码:'
 
 
-def main():
-    game = Session(sys.argv[1], sys.argv[2], after=SHOW_EXIT, size=(80, 24))
-    try:
-        game.wait_for(lambda s: "88x31" in s and "80x24" in s, "the size message")
-        game.keys("-l", "2")  # would open the registration
-        game.keys("Enter")
-        time.sleep(0.2)
-        game.resize(100, 40)
-        game.wait_for(lambda s: START_MENU in s, "the start menu after the resize")
-        time.sleep(0.3)
-        s = game.screen()
-        assert "88x31" not in s and "用户名" not in s, s
+def play(game):
+    game.wait_for(lambda s: "88x31" in s and "80x24" in s, "the size message")
+    game.keys("-l", "2")  # would open the registration
+    game.keys("Enter")
+    time.sleep(0.2)
+    game.resize(100, 40)
+    game.wait_for(lambda s: START_MENU in s, "the start menu after the resize")
+    time.sleep(0.3)
+    s = game.screen()
+    assert "88x31" not in s and "用户名" not in s, s
 
-        game.keys("1")
-        game.keys("Enter")
-        game.wait_for(lambda s: "请输入用户名" in s, "the name prompt")
-        game.keys("-l", "tester")
-        s = game.wait_for(lambda s: "tester" in s, "the typed name")
-        coloured = game.screen(escapes=True)
-        # tmux writes the pane's default colour as 39 (or a full reset).
-        assert re.search(r"请输入用户名: \x1b\[(?:39|0)?m(?:\x1b\[[0-9;]*m)*tester", coloured), repr(coloured)
+    game.keys("1")
+    game.keys("Enter")
+    game.wait_for(lambda s: "请输入用户名" in s, "the name prompt")
+    game.keys("-l", "tester")
+    s = game.wait_for(lambda s: "tester" in s, "the typed name")
+    coloured = game.screen(escapes=True)
+    # tmux writes the pane's default colour as 39 (or a full reset).
+    assert re.search(r"请输入用户名: \x1b\[(?:39|0)?m(?:\x1b\[[0-9;]*m)*tester", coloured), repr(coloured)
 
-        game.keys("Enter")
-        game.wait_for(lambda s: PASSWORD in s, "the password prompt")
-        game.keys("-l", "sec")
-        game.keys("C-c")
-        s = game.after_exit()
-        line = next(l for l in s.splitlines() if PASSWORD in l)
-        assert "[exit" not in line, s
-        assert "[exit 130]" in s, s
-        print("ok")
-        return 0
-    finally:
-        game.close()
+    game.keys("Enter")
+    game.wait_for(lambda s: PASSWORD in s, "the password prompt")
+    game.keys("-l", "sec")
+    game.keys("C-c")
+    s = game.after_exit()
+    line = next(l for l in s.splitlines() if PASSWORD in l)
+    assert "[exit" not in line, s
+    assert "[exit 130]" in s, s
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(play, after=SHOW_EXIT, size=(80, 24)))

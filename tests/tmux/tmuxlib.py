@@ -4,6 +4,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -97,3 +98,16 @@ class Session:
     def close(self):
         self.tmux("kill-server", check=False)
         shutil.rmtree(self.work, ignore_errors=True)
+
+
+def run(play, **options):
+    """One test: `play(game)` on a session of the binary and source folder
+    named on the command line, made with `options`. Prints ok and returns 0
+    when play returns; the session is closed however it ends."""
+    game = Session(sys.argv[1], sys.argv[2], **options)
+    try:
+        play(game)
+        print("ok")
+        return 0
+    finally:
+        game.close()

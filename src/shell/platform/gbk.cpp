@@ -2,6 +2,7 @@
 // at a time (gbk_char.h).
 #include "shell/platform/gbk.h"
 
+#include "shell/platform/chars.h"
 #include "shell/platform/gbk_char.h"
 
 namespace plat {
@@ -9,27 +10,6 @@ namespace plat {
 namespace {
 
 constexpr const char* REPLACEMENT = "\xEF\xBF\xBD";
-
-bool is_lead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-bool is_trail2(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
-bool is_digit(unsigned char b) { return b >= 0x30 && b <= 0x39; }
-
-// Length of the GB18030 character that starts `s`, 0 when `s` is a prefix
-// of one (more bytes may come), -1 when the lead byte cannot start one.
-int gb_length(std::string_view s) {
-    auto b0 = static_cast<unsigned char>(s[0]);
-    if (b0 < 0x80) return 1;
-    if (!is_lead(b0)) return -1;
-    if (s.size() < 2) return 0;
-    auto b1 = static_cast<unsigned char>(s[1]);
-    if (is_trail2(b1)) return 2;
-    if (!is_digit(b1)) return -1;
-    if (s.size() < 3) return 0;
-    if (!is_lead(static_cast<unsigned char>(s[2]))) return -1;
-    if (s.size() < 4) return 0;
-    if (!is_digit(static_cast<unsigned char>(s[3]))) return -1;
-    return 4;
-}
 
 }  // namespace
 
@@ -85,8 +65,7 @@ std::string utf8_to_gb18030(std::string_view utf8) {
     std::string out;
     size_t i = 0;
     while (i < utf8.size()) {
-        auto b = static_cast<unsigned char>(utf8[i]);
-        size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        const auto n = static_cast<size_t>(utf8_length(static_cast<unsigned char>(utf8[i])));
         if (n == 1) {
             out += utf8[i++];
             continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "shell/platform/chars.h"
 #include "shell/platform/term/width.h"
 
 namespace plat::posix {
@@ -23,16 +24,6 @@ std::string sgr(int attr) {
     if (fg != 7) s += ";" + std::to_string(((fg & 8) ? 90 : 30) + ansi(fg));
     if (bg != 0) s += ";" + std::to_string(((bg & 8) ? 100 : 40) + ansi(bg));
     return s + "m";
-}
-
-std::uint32_t next_cp(std::string_view s, size_t& i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    size_t n = b < 0x80 ? 1 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 1;
-    if (i + n > s.size()) n = 1;
-    std::uint32_t cp = n == 1 ? b : n == 2 ? (b & 0x1f) : n == 3 ? (b & 0x0f) : (b & 0x07);
-    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
-    i += n;
-    return cp;
 }
 
 }  // namespace
@@ -76,7 +67,7 @@ void FrameWriter::emit_text(std::string_view utf8) {
             continue;
         }
         size_t start = i;
-        std::uint32_t cp = next_cp(utf8, i);
+        std::uint32_t cp = next_code_point(utf8, i);
         if (cp == '\t') {
             // Spaces to the next stop: what the terminal would show, without
             // handing it a control character.

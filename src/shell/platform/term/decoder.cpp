@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "shell/platform/chars.h"
 #include "shell/platform/term/width.h"
 
 namespace plat::keys {
@@ -183,12 +184,12 @@ void Decoder::byte(unsigned char b, std::int64_t t, std::vector<Event>& out) {
 }
 
 std::size_t Decoder::multi_need() const {
-    unsigned char l = static_cast<unsigned char>(seq_[0]);
     if (cs_ == Charset::Gbk) {
         if (seq_.size() >= 2 && seq_[1] >= '0' && seq_[1] <= '9') return 4;
         return 2;
     }
-    return l >= 0xf0 ? 4 : l >= 0xe0 ? 3 : 2;
+    // The lead byte was checked on arrival: 0xC2 to 0xF4.
+    return static_cast<std::size_t>(utf8_length(static_cast<unsigned char>(seq_[0])));
 }
 
 void Decoder::multi_done(std::int64_t t, std::vector<Event>& out) {

@@ -2,6 +2,9 @@
 #include "shell/platform/term/width.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "shell/platform/chars.h"
 
 namespace plat::keys {
 
@@ -18,27 +21,28 @@ int columns(std::uint32_t cp) {
 }
 
 std::uint32_t decode_utf8(std::string_view s) {
-    auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])); };
-    if (s.size() == 2) return ((b(0) & 0x1f) << 6) | (b(1) & 0x3f);
-    if (s.size() == 3) return ((b(0) & 0x0f) << 12) | ((b(1) & 0x3f) << 6) | (b(2) & 0x3f);
-    if (s.size() == 4) return ((b(0) & 0x07) << 18) | ((b(1) & 0x3f) << 12) | ((b(2) & 0x3f) << 6) | (b(3) & 0x3f);
-    return s.empty() ? 0 : b(0);
+    std::size_t i = 0;
+    return s.empty() ? 0 : next_code_point(s, i);
 }
+
+namespace {
+
+// Bytes and columns of the GBK character at the start of `s`: a byte that
+// starts none is shown as one replacement character.
+std::pair<std::size_t, int> gbk_glyph(std::string_view s) {
+    const int n = gb_length(s);
+    if (n <= 0) return {1, 1};
+    return {static_cast<std::size_t>(n), n == 1 ? 1 : 2};
+}
+
+}  // namespace
 
 int gbk_columns(std::string_view s) {
     int cols = 0;
     for (std::size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            ++cols;
-            ++i;
-        } else if (i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
-            cols += 2;
-            i += 4;
-        } else {
-            cols += 2;
-            i += 2;
-        }
+        auto [n, w] = gbk_glyph(s.substr(i));
+        cols += w;
+        i += n;
     }
     return cols;
 }
@@ -47,16 +51,13 @@ std::vector<std::string> wrap_gbk(std::string_view text, int width) {
     std::vector<std::string> lines(1);
     int cols = 0;
     for (std::size_t i = 0; i < text.size();) {
-        auto b = static_cast<unsigned char>(text[i]);
-        if (b == '\n') {
+        if (text[i] == '\n') {
             lines.emplace_back();
             cols = 0;
             ++i;
             continue;
         }
-        std::size_t n = b < 0x80 ? 1 : (i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9') ? 4 : 2;
-        n = std::min(n, text.size() - i);
-        int w = n == 1 ? 1 : 2;
+        auto [n, w] = gbk_glyph(text.substr(i));
         if (cols + w > width) {
             lines.emplace_back();
             cols = 0;

@@ -4,17 +4,17 @@
 
 #include <limits>
 
-#include "chapter1/case7.h"
+#include "chapter1/level7.h"
 #include "chapter1/screens.h"
-#include "late_levels.h"
 #include "save/save.h"
 #include "shell/toolkit.h"
 #include "support/harness.h"
+#include "support/levels.h"
 
 namespace {
 
-using late_test::count;
-using late_test::keys;
+using test::count;
+using test::keys;
 
 // To the yellow bullet without waking the boss, then the one shot that counts.
 const char* kToYellow =
@@ -51,7 +51,7 @@ protected:
                           [&](dd::Handle h) {
                               for (int i = 0; i < n; ++i) {
                                   dd::pause();
-                                  dd::level7_turn(h, s);
+                                  dd::take_turn(dd::kLevel7, h, s);
                               }
                           })
             .transcript;
@@ -79,7 +79,7 @@ TEST_F(Level7Test, WakeBand) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.pr) + "," + std::to_string(c.pc));
-        dd::Level7 s = dd::level7_start();
+        dd::Level7 s = dd::kLevel7.start();
         s.pr = c.pr;
         s.pc = c.pc;
         turns(s, "none");
@@ -92,7 +92,7 @@ TEST_F(Level7Test, WakingTakesTheMonsterAwayExceptOnHard) {
     for (int d = 1; d <= 3; ++d) {
         SCOPED_TRACE(d);
         dd::difficulty = d;
-        dd::Level7 s = dd::level7_start();
+        dd::Level7 s = dd::kLevel7.start();
         s.pr = 17;
         s.pc = 1;
         turns(s, "none");
@@ -111,7 +111,7 @@ TEST_F(Level7Test, WakingTakesTheMonsterAwayExceptOnHard) {
 }
 
 TEST_F(Level7Test, FlashlightSkipsTheRestOfTheTurn) {
-    dd::Level7 s = dd::level7_start();
+    dd::Level7 s = dd::kLevel7.start();
     s.pr = 4;
     s.pc = 1;
     s.boss = dd::Level7::Boss::awake;
@@ -131,7 +131,7 @@ TEST_F(Level7Test, FlashlightSkipsTheRestOfTheTurn) {
 
 TEST_F(Level7Test, CaptureResetOnlyBeforeTheSpikes) {
     dd::difficulty = 3;
-    dd::Level7 s = dd::level7_start();
+    dd::Level7 s = dd::kLevel7.start();
     s.pr = 7;
     s.pc = 11;  // the monster at (7, 13) jumps onto it
     auto t = turns(s, "none");
@@ -140,7 +140,7 @@ TEST_F(Level7Test, CaptureResetOnlyBeforeTheSpikes) {
     EXPECT_EQ(s.mc, 13);
     EXPECT_NE(t.find("[[c 4]]\n" + kCaught + "\n[[sleep 2000]]"), std::string::npos) << t;
 
-    s = dd::level7_start();
+    s = dd::kLevel7.start();
     s.pr = 7;
     s.pc = 11;
     s.front = 0;
@@ -162,7 +162,7 @@ TEST_F(Level7Test, FirstHitDecidesByTheCount) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ammo);
-        dd::Level7 s = dd::level7_start();
+        dd::Level7 s = dd::kLevel7.start();
         s.boss = dd::Level7::Boss::awake;
         s.pr = 20;
         s.pc = 22;
@@ -198,7 +198,7 @@ TEST_F(Level7Test, ShotsNeedRangeAndDirection) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.pr) + "," + std::to_string(c.pc) + " " + c.chord);
-        dd::Level7 s = dd::level7_start();
+        dd::Level7 s = dd::kLevel7.start();
         s.boss = dd::Level7::Boss::awake;
         s.pr = c.pr;
         s.pc = c.pc;
@@ -241,7 +241,7 @@ TEST_F(Level7Test, HonestCountLoses) {
 TEST_F(Level7Test, SpikesKill) {
     dd::cs[1] = 7;
     auto r = run(1, std::string(kIntoTheSpikes) + " none");
-    EXPECT_NE(r.transcript.find(late_test::typed("你被boss召唤的尖刺扎到了 过关失败")), std::string::npos);
+    EXPECT_NE(r.transcript.find(test::typed("你被boss召唤的尖刺扎到了 过关失败")), std::string::npos);
     EXPECT_NE(r.transcript.find("按任意键继续游戏"), std::string::npos);
     EXPECT_EQ(dd::cs[1], 7);
 }
@@ -252,8 +252,8 @@ TEST_F(Level7Test, MisfireBeforeTheBossWakesSendsThePlayerBack) {
     EXPECT_NE(r.transcript.find("[[sleep 2000]][[cls]]"), std::string::npos);
     EXPECT_NE(r.transcript.find("按任意键继续游戏\n[[pause none]]"), std::string::npos);
     // Header of three lines, then the grid: the player is back at (1, 1).
-    auto rows = late_test::glyphs(test::last_screen(r.transcript));
-    EXPECT_EQ(late_test::find_glyph(rows, "我"), std::make_pair(3 + 1, 1));
+    auto rows = test::glyphs(test::last_screen(r.transcript));
+    EXPECT_EQ(test::find_glyph(rows, "我"), std::make_pair(3 + 1, 1));
 }
 
 TEST_F(Level7Test, YellowBulletStaysOnTheMap) {
@@ -263,5 +263,198 @@ TEST_F(Level7Test, YellowBulletStaysOnTheMap) {
     EXPECT_NE(screen.find("剩余弹药:-2147483646"), std::string::npos);
     EXPECT_NE(screen.find("[[c 6]]弹"), std::string::npos);
 }
+
+}  // namespace
+
+namespace {
+
+// One turn on the map (hard, so the monster stays), drawn before and after:
+// digits are cell codes (3 an off-colour wall, 4 the flashlight, 5 a blue
+// bullet, 6 the yellow one, 9 the door), '@' is the player.
+struct Turn {
+    const char* name;
+    dd::Level7::Boss boss;
+    int br, bc;
+    test::Picture before;
+    const char* chord;
+    test::Picture after;
+    int under;  // the cell the player ends on
+    std::int64_t ammo;
+};
+
+void PrintTo(const Turn& t, std::ostream* os) { *os << t.name; }
+
+class Level7Turn : public test::GameTest, public ::testing::WithParamInterface<Turn> {};
+
+TEST_P(Level7Turn, MapBeforeAndAfter) {
+    const Turn& t = GetParam();
+    dd::difficulty = 3;
+    dd::shop[0] = 1;
+    dd::Level7 s;
+    s.boss = t.boss;
+    s.br = t.br;
+    s.bc = t.bc;
+    test::set_picture(s, t.before);
+    test::turn(dd::kLevel7, s, t.chord);
+    EXPECT_EQ(test::picture_of(s), t.after);
+    EXPECT_EQ(s.g.at(s.pr, s.pc), t.under);
+    EXPECT_EQ(s.ammo, t.ammo);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Level7Turn, ::testing::Values(
+    Turn{"the flashlight is taken", dd::Level7::Boss::waiting, 20, 24,
+         {"393111111111111111111111111111",
+          "303000100010001000100010001011",
+          "303010101010101010101010101011",
+          "303010001010100010101000101001",
+          "1@0011111010111110101111101101",
+          "141000001010000010100000100001",
+          "101111101011111010111110111101",
+          "100005101000001010000010100001",
+          "111110101111101011111010101111",
+          "100010100000101000001010101001",
+          "101110111110101111101010101011",
+          "101000000510100000101010001011",
+          "101010001010000010101000001011",
+          "101510101011111010601110101011",
+          "101010101000001010100000001011",
+          "101010101111101010111110000001",
+          "101010100000101010000010000001",
+          "101010111110101011111010000001",
+          "101010000010101000001010000001",
+          "101011111010101111101010000001",
+          "101000001010100000101010000001",
+          "101111101010111110101010000001",
+          "100000101010000010101010000001",
+          "100000100000101010101000000001",
+          "111111111111111111111111111111"}, "S",
+         {"393111111111111111111111111111",
+          "303000100010001000100010001011",
+          "303010101010101010101010101011",
+          "303010001010100010101000101001",
+          "100011111010111110101111101101",
+          "1@1000001010000010100000100001",
+          "101111101011111010111110111101",
+          "100005101000001010000010100001",
+          "111110101111101011111010101111",
+          "100010100000101000001010101001",
+          "101110111110101111101010101011",
+          "101000000510100000101010001011",
+          "101010001010000010101000001011",
+          "101510101011111010601110101011",
+          "101010101000001010100000001011",
+          "101010101111101010111110000001",
+          "101010100000101010000010000001",
+          "101010111110101011111010000001",
+          "101010000010101000001010000001",
+          "101011111010101111101010000001",
+          "101000001010100000101010000001",
+          "101111101010111110101010000001",
+          "100000101010000010101010000001",
+          "100000100000101010101000000001",
+          "111111111111111111111111111111"}, 0, 0},
+    Turn{"a blue bullet is taken", dd::Level7::Boss::waiting, 20, 24,
+         {"393111111111111111111111111111",
+          "303000100010001000100010001011",
+          "303010101010101010101010101011",
+          "303010001010100010101000101001",
+          "100011111010111110101111101101",
+          "141000001010000010100000100001",
+          "101111101011111010111110111101",
+          "1000@5101000001010000010100001",
+          "111110101111101011111010101111",
+          "100010100000101000001010101001",
+          "101110111110101111101010101011",
+          "101000000510100000101010001011",
+          "101010001010000010101000001011",
+          "101510101011111010601110101011",
+          "101010101000001010100000001011",
+          "101010101111101010111110000001",
+          "101010100000101010000010000001",
+          "101010111110101011111010000001",
+          "101010000010101000001010000001",
+          "101011111010101111101010000001",
+          "101000001010100000101010000001",
+          "101111101010111110101010000001",
+          "100000101010000010101010000001",
+          "100000100000101010101000000001",
+          "111111111111111111111111111111"}, "D",
+         {"393111111111111111111111111111",
+          "303000100010001000100010001011",
+          "303010101010101010101010101011",
+          "303010001010100010101000101001",
+          "100011111010111110101111101101",
+          "141000001010000010100000100001",
+          "101111101011111010111110111101",
+          "10000@101000001010000010100001",
+          "111110101111101011111010101111",
+          "100010100000101000001010101001",
+          "101110111110101111101010101011",
+          "101000000510100000101010001011",
+          "101010001010000010101000001011",
+          "101510101011111010601110101011",
+          "101010101000001010100000001011",
+          "101010101111101010111110000001",
+          "101010100000101010000010000001",
+          "101010111110101011111010000001",
+          "101010000010101000001010000001",
+          "101011111010101111101010000001",
+          "101000001010100000101010000001",
+          "101111101010111110101010000001",
+          "100000101010000010101010000001",
+          "100000100000101010101000000001",
+          "111111111111111111111111111111"}, 0, 1},
+    Turn{"a hit with a plain count breaks rule 3: walled in at (23,23)", dd::Level7::Boss::awake, 20, 25,
+         {"393111111111111111111111111111",
+          "303000100010001000100010001011",
+          "303010101010101010101010101011",
+          "303010001010100010101000101001",
+          "100011111010111110101111101101",
+          "141000001010000010100000100001",
+          "101111101011111010111110111101",
+          "100005101000001010000010100001",
+          "111110101111101011111010101111",
+          "100010100000101000001010101001",
+          "101110111110101111101010101011",
+          "101000000510100000101010001011",
+          "101010001010000010101000001011",
+          "101510101011111010601110101011",
+          "101010101000001010100000001011",
+          "101010101111101010111110000001",
+          "101010100000101010000010000001",
+          "101010111110101011111010000001",
+          "101010000010101000001010000001",
+          "101011111010101111101010000001",
+          "10100000101010000010101@000001",
+          "101111101010111110101010000001",
+          "100000101010000010101010000001",
+          "100000100000101010101000000001",
+          "111111111111111111111111111111"}, "Ctrl+D",
+         {"393111111111111111111111111111",
+          "303000100010001000100010001011",
+          "303010101010101010101010101011",
+          "303010001010100010101000101001",
+          "100011111010111110101111101101",
+          "141000001010000010100000100001",
+          "101111101011111010111110111101",
+          "100005101000001010000010100001",
+          "111110101111101011111010101111",
+          "100010100000101000001010101001",
+          "101110111110101111101010101011",
+          "101000000510100000101010001011",
+          "101010001010000010101000001011",
+          "101510101011111010601110101011",
+          "101010101000001010100000001011",
+          "101010101111101010111110000001",
+          "101010100000101010000010000001",
+          "101010111110101011111010000001",
+          "101010000010101000001010000001",
+          "101011111010101111101010000001",
+          "101000001010100000101010000001",
+          "101111101010111110101010000001",
+          "100000101010000010101011100001",
+          "10000010000010101010100@100001",
+          "111111111111111111111111111111"}, 0, -1}),
+    [](const auto& info) { return test::case_name(info.param.name); });
 
 }  // namespace

@@ -1,14 +1,14 @@
-// Level 4's state and turn, apart from the screen, so that its rules can be
-// checked one turn at a time.
+// Level 4: two bands of spikes close in one row a turn.
 #pragma once
 
-#include "chapter1/level.h"
+#include "chapter1/grid.h"
+#include "chapter1/play.h"
 
 namespace dd {
 
 struct Level4 {
     enum class Benben { none, argued, met };
-    enum class End { none, left, won };
+    enum class End { none, again, left, won, spiked };
 
     Grid g;
     int pr = 0;
@@ -23,10 +23,6 @@ struct Level4 {
     Benben benben = Benben::none;
 };
 
-// A fresh visit for the current difficulty.
-Level4 level4_start();
-bool level4_in_spikes(const Level4& s);
-// One turn after the key wait: moves, leave test and triggers.
-Level4::End level4_turn(Level4& s);
+extern const Level<Level4> kLevel4;
 
 }  // namespace dd

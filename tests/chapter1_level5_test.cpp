@@ -2,17 +2,17 @@
 // radius, the traps and the three endings.
 #include <gtest/gtest.h>
 
-#include "chapter1/case5.h"
+#include "chapter1/level5.h"
 #include "chapter1/screens.h"
-#include "late_levels.h"
 #include "save/save.h"
 #include "shell/toolkit.h"
 #include "support/harness.h"
+#include "support/levels.h"
 
 namespace {
 
-using late_test::count;
-using late_test::keys;
+using test::count;
+using test::keys;
 
 // Ways through, from the start cell.
 const char* kEasyWay =
@@ -80,7 +80,7 @@ TEST_F(Level5Test, MonsterJumpsTwoCellsAndErasesWhatItPasses) {
 
 TEST_F(Level5Test, MonsterStepPastTheLastColumnIsNotTaken) {
     dd::difficulty = 2;
-    dd::Level5 s = dd::level5_start();
+    dd::Level5 s = dd::kLevel5.start();
     s.g.at(8, 10) = 0;
     s.mr = 4;
     s.mc = 28;
@@ -107,7 +107,7 @@ TEST_F(Level5Test, ShotRangeAndDirection) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.chord) + " " + std::to_string(c.dr) + "," + std::to_string(c.dc));
-        dd::Level5 s = dd::level5_start();
+        dd::Level5 s = dd::kLevel5.start();
         s.pr = 4;
         s.pc = 10;
         s.mr = 4 + c.dr;
@@ -201,7 +201,7 @@ TEST_F(Level5Test, WakingAndBeingCaught) {
     dd::cs[1] = 4;
     dd::hide_story = 1;
     auto r = run(1, std::string(kAboveMonster) + " S S none");
-    EXPECT_NE(r.transcript.find(late_test::typed("你被怪物抓住了 过关失败")), std::string::npos);
+    EXPECT_NE(r.transcript.find(test::typed("你被怪物抓住了 过关失败")), std::string::npos);
     EXPECT_NE(r.transcript.find(kCaught), std::string::npos);
     EXPECT_EQ(dd::cs[1], 4);
     EXPECT_EQ(dd::coin, 0);

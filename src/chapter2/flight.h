@@ -1,5 +1,5 @@
 // Level 8, the jetpack pipe: the field, the flight rules and the frame, kept
-// apart from the loop in case8 so that tests, the walkthrough planner and the
+// apart from the screen in level8.cpp so that tests, the walkthrough planner and the
 // benchmark drive exactly the rules the game plays by.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 #include "shell/state.h"
 
-namespace dd::level8 {
+namespace dd::flight {
 
 inline constexpr int ROWS = 15;
 inline constexpr int COLS = 325;
@@ -72,4 +72,4 @@ Outcome judge(const Flight& fl, int difficulty);
 // column to the right.
 void advance(Flight& fl, bool w_held);
 
-}  // namespace dd::level8
+}  // namespace dd::flight

@@ -1,13 +1,15 @@
-// Level 5's state and its monster, apart from the screen.
+// Level 5: a dark maze and a monster that wakes.
 #pragma once
 
-#include "chapter1/level.h"
+#include "chapter1/grid.h"
+#include "chapter1/play.h"
 
 namespace dd {
 
 struct Level5 {
     enum class Monster { dormant, chasing, caught };
     enum class Shot { none, fired, blast };
+    enum class End { none, again, left, blast, caught, door };
 
     Grid g;
     int pr = 1, pc = 1;
@@ -19,8 +21,7 @@ struct Level5 {
     Shot shot = Shot::none;
 };
 
-// A fresh visit for the current difficulty.
-Level5 level5_start();
+extern const Level<Level5> kLevel5;
 
 // The chasing monster's jump of two cells towards the player: vertically
 // first, sideways only in the player's row. It erases the cell it leaves and

@@ -1,14 +1,12 @@
-// Level 8: a real-time flight through a scrolling pipe. Each step clears,
-// draws, polls W once and sleeps 50 ms.
-#include "chapter2/level8.h"
+// Level 8's pipe and flight rules: the field, the stages and gates, the
+// frame, the judgement of a cell and one step of motion.
+#include "chapter2/flight.h"
 
 #include <string>
 
-#include "chapter2/screens.h"
-#include "save/save.h"
 #include "shell/toolkit.h"
 
-namespace dd::level8 {
+namespace dd::flight {
 
 namespace {
 
@@ -196,88 +194,4 @@ void advance(Flight& fl, bool w_held) {
     fl.col += 1;
 }
 
-}  // namespace dd::level8
-
-namespace dd {
-
-namespace {
-
-const char* const OPENING =
-    "你从矩阵的裂缝里掉了下来,重重地摔进了一条又长又窄的管道* "
-    "管道里又黑又滑,你怎么也动不了 "
-    "忽然,你发现地上躺着一个喷气背包* "
-    "你把它背在身上,按下开关,呼的一声飞了起来! "
-    "既然回不去了,那就继续向前探索吧!* "
-    "注意:喷气背包的加速非常猛,起飞以后碰到任何墙壁都会把你撞晕 "
-    "按住W就能上升";
-
-const char* const CRASH =
-    "砰的一声,你狠狠地撞在了管道壁上!* "
-    "喷气背包当场爆炸,巨大的冲击波把你抛向了天空 "
-    "你甚至在游戏地图上撞出了一个大洞……* "
-    "过关失败";
-
-const char* const EXIT =
-    "你终于看到了管道的尽头!* "
-    "你放下喷气背包,朝着尽头的那扇门走去 "
-    "刚走到门前,一股强大的吸力就把你吸了进去……";
-
-const char* const WRONG =
-    "你对自己的计算能力充满信心,毫不犹豫地飞进了你认为正确的答案* "
-    "可惜,答案错了…… "
-    "建议:去买一本口算练习册吧!* "
-    "过关失败";
-
-void lost(Handle h, const char* story) {
-    print(story, h);
-    endl(h);
-    out_text(h, "按任意键返回首页");
-    endl(h);
-    pause();
-}
-
-}  // namespace
-
-void case8(Handle h) {
-    using level8::Outcome;
-    cls();
-    print(OPENING, h);
-
-    level8::Flight fl = level8::start(test_2_8);
-    Outcome end = Outcome::none;
-    for (;;) {
-        cls();
-        level8::frame(h, fl);
-        if (fl.first) {
-            fl.first = false;
-            pause();
-        }
-        end = level8::judge(fl, difficulty);
-        if (end != Outcome::none) break;
-        if (exit()) return;
-        level8::advance(fl, held('W'));
-        wait(0.05);
-    }
-
-    cls();
-    switch (end) {
-    case Outcome::exit:
-        print(EXIT, h);
-        color(h, 14);
-        endl(h);
-        out_text(h, "恭喜通关v1.1.1的全部内容!\n更多内容敬请期待!");
-        endl(h);
-        colorclear(h);
-        if (cs[2] == 0) {
-            get_coin(h, 15);
-            save_code(h, out(coin, 7, 1, ac, shop));
-            cs[2] = 1;
-        }
-        pause();
-        break;
-    case Outcome::wrong: lost(h, WRONG); break;
-    default: lost(h, CRASH); break;
-    }
-}
-
-}  // namespace dd
+}  // namespace dd::flight

@@ -1,15 +1,16 @@
-// Level 7's state and turn, apart from the screen.
+// Level 7, the boss: rules that lie, and ammunition that overflows.
 #pragma once
 
 #include <cstdint>
 
-#include "chapter1/level.h"
+#include "chapter1/grid.h"
+#include "chapter1/play.h"
 
 namespace dd {
 
 struct Level7 {
     enum class Boss { waiting, awake, lost };
-    enum class Turn { next, spiked };
+    enum class End { none, again, left, won, lost, spiked };
 
     Grid g;
     int pr = 1, pc = 1;
@@ -27,12 +28,10 @@ struct Level7 {
 // overflow.
 inline constexpr std::int64_t kYellowAmmo = -2147483646;
 
-// A fresh visit.
-Level7 level7_start();
-
-// One turn after the key wait and the leave test: moves, items, the spike
-// front, the monster, the boss's wake test, the shot and what the player
-// stands on. A capture prints its line and holds it for two seconds.
-Level7::Turn level7_turn(Handle h, Level7& s);
+// The game: the shop's gun is needed to enter. Its turn, after the leave
+// test: moves, items, the spike front, the monster, the boss's wake test, the
+// shot and what the player stands on. A capture prints its line and holds it
+// for two seconds.
+extern const Level<Level7> kLevel7;
 
 }  // namespace dd

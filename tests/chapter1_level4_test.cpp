@@ -2,18 +2,18 @@
 // 笨笨 and the spike wall at column 11.
 #include <gtest/gtest.h>
 
-#include "chapter1/case4.h"
+#include "chapter1/level4.h"
 #include "chapter1/screens.h"
-#include "late_levels.h"
 #include "save/save.h"
 #include "shell/toolkit.h"
 #include "support/harness.h"
+#include "support/levels.h"
 
 namespace {
 
-using late_test::count;
-using late_test::keys;
-using late_test::times;
+using test::count;
+using test::keys;
+using test::times;
 
 const std::string kDead = "你被尖刺扎成了刺猬,通关失败";
 const std::string kTvFound = "你发现了一台电视,按E键和电视交互";
@@ -35,11 +35,11 @@ protected:
     // Drives the turn logic alone: one key wait and one turn per token.
     dd::Level4 turns(int difficulty, std::string_view tokens, int n) {
         dd::difficulty = difficulty;
-        dd::Level4 s = dd::level4_start();
-        test::play(keys(tokens), [&](dd::Handle) {
+        dd::Level4 s = dd::kLevel4.start();
+        test::play(keys(tokens), [&](dd::Handle h) {
             for (int i = 0; i < n; ++i) {
                 dd::pause();
-                dd::level4_turn(s);
+                dd::take_turn(dd::kLevel4, h, s);
             }
         });
         return s;
@@ -255,6 +255,52 @@ TEST_F(Level4Test, OpeningStoryCountsTheSteps) {
     dd::hide_story = 1;
     auto r = test::play("", [](dd::Handle h) { dd::case4(h); });
     EXPECT_EQ(r.transcript.find("按任意键继续游戏"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Normal, the television on: 2 brings 笨笨 (code 9) beside it, and the walls
+// close in (the bands are not on the map).
+TEST_F(Level4Test, TwoBringsBenbenBesideTheTelevision) {
+    dd::difficulty = 2;
+    dd::Level4 s = dd::kLevel4.start();
+    s.tv_seen = s.tv_on = true;
+    test::set_picture(s,
+        {"111111111111111",
+          "100000000000001",
+          "100000000000001",
+          "100000000000001",
+          "100000000000001",
+          "100000000000001",
+          "100000000@00001",
+          "120000000003001",
+          "100000000000001",
+          "100000000000001",
+          "100000000000001",
+          "100000000000001",
+          "100000000000001",
+          "100000000000001",
+          "111111111111111"});
+    EXPECT_EQ(test::turn(dd::kLevel4, s, "2"), dd::Level4::End::none);
+    EXPECT_EQ(test::picture_of(s), (test::Picture{"111111111111111",
+          "100000000000001",
+          "100000000000001",
+          "100000000000001",
+          "100000000000001",
+          "100000000000001",
+          "100000000@00001",
+          "120000000093001",
+          "100000000000001",
+          "100000000000001",
+          "100000000000001",
+          "100000000000001",
+          "100000000000001",
+          "100000000000001",
+          "111111111111111"}));
+    EXPECT_EQ(s.upper, 2);
+    EXPECT_EQ(s.lower, 12);
 }
 
 }  // namespace
