@@ -137,7 +137,7 @@ def main():
         con = Console(work, env)
         # The wine session of the other tests has no display: start this
         # prefix's server and desktop again, on ours. The test runs alone.
-        subprocess.run(["wineserver", "-k"], env=dict(env, WINEPREFIX=PREFIX), stderr=subprocess.DEVNULL)
+        con.wine("--server-stop")
         con.wine("--server-start")
         # A CJK font for the console window, so a screenshot shows the text.
         con.wine("reg", "add", "HKCU\\Console", "/v", "FaceName", "/d", "Noto Sans Mono CJK SC", "/f")
@@ -223,8 +223,8 @@ def main():
             os.killpg(game.pid, 9)
         # Give the other tests their session without a display back.
         quiet = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        subprocess.run(["wineserver", "-k"], env=dict(quiet, WINEPREFIX=PREFIX), stderr=subprocess.DEVNULL)
-        subprocess.run([WINE_RUN, PREFIX, "--server-start"], env=quiet, stdout=subprocess.DEVNULL)
+        for step in ("--server-stop", "--server-start"):
+            subprocess.run([WINE_RUN, PREFIX, step], env=quiet, stdout=subprocess.DEVNULL)
         if xvfb:
             xvfb.terminate()
             xvfb.wait()
