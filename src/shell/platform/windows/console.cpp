@@ -161,6 +161,8 @@ private:
     GbkDecoder dec_;
     std::vector<Run> runs_;   // not yet on screen
     std::vector<Run> frame_;  // everything since the last clear, for a redraw
+    std::size_t frame_size_ = 0;
+    static constexpr std::size_t MAX_FRAME = 1 << 16;
     WORD attr_ = CLEAR_ATTR;
     bool framing_ = false;  // a clear is pending: the next flush draws a new frame
     bool visible_ = true;
@@ -174,7 +176,8 @@ WinConsole::WinConsole(const TerminalNeeds& needs)
     g_saved.out = out_;
     g_saved.have_in = GetConsoleMode(in_, &g_saved.in_mode) != 0;
     g_saved.have_out = GetConsoleMode(out_, &g_saved.out_mode) != 0;
-    if (!g_saved.have_in || !g_saved.have_out) throw Stop{2, "douding: standard input and output must be a console (use --script FILE to play headless)"};
+    if (!g_saved.have_in || !g_saved.have_out)
+        throw Stop{2, "douding: standard input and output must be a console (use --script FILE to play headless)"};
     g_saved.have_cursor = GetConsoleCursorInfo(out_, &g_saved.cursor) != 0;
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(out_, &info)) {
@@ -223,6 +226,13 @@ void WinConsole::add_text(std::string_view utf8) {
         if (!v->empty() && v->back().attr == attr_) v->back().text += w;
         else v->push_back({attr_, w});
     }
+    // A redraw needs only what a window can show: the oldest text of a long
+    // screen goes first.
+    frame_size_ += w.size();
+    while (frame_size_ > MAX_FRAME && frame_.size() > 1) {
+        frame_size_ -= frame_.front().text.size();
+        frame_.erase(frame_.begin());
+    }
 }
 
 void WinConsole::write(std::string_view gbk) {
@@ -250,6 +260,7 @@ void WinConsole::clear() {
     else flush();
     framing_ = true;
     frame_.clear();
+    frame_size_ = 0;
 }
 
 void WinConsole::cursor(bool visible) {
