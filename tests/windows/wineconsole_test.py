@@ -11,6 +11,7 @@ always whole.
   wineconsole_test.py WINE_RUN PREFIX douding.exe screen_reader.exe STRINGS
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -183,32 +184,29 @@ def main():
                                     "--watch", "3000"], cwd=work, env=env, stdout=subprocess.PIPE,
                                    stderr=subprocess.DEVNULL)
         time.sleep(0.5)
-        # W down starts the flight (the first frame waits for a key); W is
-        # seen held at that step and the next, 50 ms later, and up by the
-        # third: from row 6 up to 2, a third rise would hit the top wall.
+        # A key other than W starts the flight falling; then W is held for
+        # two or three steps of 50 ms and let go. From row 6 the player falls,
+        # rises two rows a step while W is down, and falls again once it is up
+        # (the pipe has room for seven falls first and three rises after).
+        con.press("s", 0.03)
+        time.sleep(0.05)
         con.xdo("keydown", "w")
-        time.sleep(0.075)
+        time.sleep(0.1)
         con.xdo("keyup", "w")
         time.sleep(0.2)
         con.screenshot("wineconsole_level8.png")
         watch = watcher.communicate(timeout=30)[0].decode("utf-8", "replace")
 
         rows = player_rows(watch)
-        flight = [row for _, row in rows]
         print("level 8 rows by step:", rows)
+        flight = [row for _, row in rows]
         assert len(flight) > 5 and flight[0] is not None, f"too few frames seen: {rows}"
-        start = flight[0]
         assert None not in flight[:-1], f"a frame was seen half drawn: {rows}"
-        low = min(r for r in flight if r is not None)
-        top = flight.index(low)
-        assert low < start, f"the player never rose while W was held: {rows}"
-        assert all(b == a - 2 for a, b in zip(flight[:top], flight[1:top + 1])), f"not rising by 2 a step: {rows}"
-        falling = [r for r in flight[top:] if r is not None]
-        assert len(falling) >= 4 and all(b == a + 1 for a, b in zip(falling, falling[1:])), \
-            f"the player did not fall once W was up: {rows}"
-        con.wait_for("过关失败")
-        con.press("space")
-        con.wait_for("请选择想要游玩的章节")
+        steps = "".join({1: "f", -2: "r"}.get(b - a, "?") for a, b in zip(flight, flight[1:]) if b is not None)
+        assert re.fullmatch(r"f+r+f{3,}", steps), f"not fall, rise while W is held, fall after: {steps} {rows}"
+        # The crash story ends on a key wait, which the W pressed in flight
+        # answers: back to the main menu.
+        con.wait_for("请选择想要游玩的章节", timeout=30)
 
         # Ctrl+C ends the game.
         con.chord("c", 0.1)
