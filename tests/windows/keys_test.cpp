@@ -87,8 +87,9 @@ TEST_P(Keys, Records) {
     HeldKeys k(100);
     for (std::size_t i = 0; i < c.records.size(); ++i) {
         k.key(c.records[i]);
-        for (const Probe& p : c.probes)
+        for (const Probe& p : c.probes) {
             if (p.after == i) EXPECT_EQ(k.held(p.vk, p.at), p.held) << "vk " << p.vk << " at " << p.at;
+        }
     }
     EXPECT_EQ(k.queued(), c.keystrokes);
 }
@@ -152,7 +153,7 @@ TEST(LineKeysTable, RecordsBecomeEditorEvents) {
         {"Enter", typed(0x0D, u'\r'), true, keys::ENTER, 0, ""},
         {"Backspace", typed(0x08, 8), true, keys::BACKSPACE, 0, ""},
         {"Ctrl+C", typed('C', 3, true), true, 'c', keys::CTRL, ""},
-        {"Ctrl+Z is the end of input", typed('Z', 26, true), true, 'd', keys::CTRL, ""},
+        {"Ctrl+Z stays Ctrl+Z", typed('Z', 26, true), true, 'z', keys::CTRL, ""},
         {"AltGr character is text", typed('Q', u'@', true), true, '@', 0, "@"},
         {"release", {false, 'A', 1, false, 0, u'a'}, false, 0, 0, ""},
         {"Shift alone", typed(0x10, 0), false, 0, 0, ""},

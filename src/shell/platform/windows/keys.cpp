@@ -118,7 +118,7 @@ bool LineKeys::event(const KeyRecord& r, keys::Event& e) {
     } else if (c == '\t') {
         e.code = keys::TAB;
     } else if (c >= 1 && c <= 26 && r.ctrl) {
-        e.code = c == 26 ? 'd' : 'a' + (c - 1);
+        e.code = 'a' + (c - 1);
         e.mods = keys::CTRL;
     } else if (c >= 0x20 && c != 0x7F) {
         // A character is text, whatever keys made it (AltGr is Ctrl+Alt).

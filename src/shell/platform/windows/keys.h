@@ -66,8 +66,8 @@ private:
 
 // Key records -> the line editor's events (term/line_edit.h): characters
 // as UTF-8 (a pair of surrogates in two records as one), Enter, Backspace,
-// Tab, Ctrl+letter. Ctrl+Z, the end of input on Windows, becomes the
-// editor's end-of-input key.
+// Tab, Ctrl+letter. The keys are the editor's on every system: Ctrl+Z, the
+// game's own chord to leave, is not the end of input here either.
 class LineKeys {
 public:
     // False for a record that means nothing to the editor (a release, a
