@@ -88,7 +88,8 @@ TEST_P(Keys, Records) {
     for (std::size_t i = 0; i < c.records.size(); ++i) {
         k.key(c.records[i]);
         for (const Probe& p : c.probes) {
-            if (p.after == i) EXPECT_EQ(k.held(p.vk, p.at), p.held) << "vk " << p.vk << " at " << p.at;
+            if (p.after != i) continue;
+            EXPECT_EQ(k.held(p.vk, p.at), p.held) << "vk " << p.vk << " at " << p.at;
         }
     }
     EXPECT_EQ(k.queued(), c.keystrokes);
