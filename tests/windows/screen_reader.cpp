@@ -93,7 +93,9 @@ int wmain(int argc, wchar_t** argv) {
     ULONGLONG start = GetTickCount64();
     for (ULONGLONG now = start; now - start < static_cast<ULONGLONG>(watch_ms); now = GetTickCount64()) {
         if (read_screen(false, text) && text != last) {
-            std::string frame = "@" + std::to_string(now - start) + "\n" + text;
+            std::string frame = std::to_string(now - start);
+            frame.insert(0, 1, '@');
+            frame.append(1, '\n').append(text);
             WriteFile(out, frame.data(), static_cast<DWORD>(frame.size()), &done, nullptr);
             last = text;
         }
