@@ -1,5 +1,6 @@
 // The toolkit every screen uses: typewriter, random draws, coins, typed input.
 #include <set>
+#include <vector>
 
 #include "shell/rand.h"
 #include "shell/toolkit.h"
@@ -57,6 +58,27 @@ TEST_F(Toolkit, RndCoversItsBoundsOnly) {
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) seen.insert(dd::rnd(0, 6));
     EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+// The draws after seeding with 0, pinned: every build (GCC's library, the
+// web build's, the Windows one) must give these, so a script replays alike.
+TEST_F(Toolkit, RndDrawsTheSameOnEveryBuild) {
+    struct Case {
+        std::int64_t low, high;
+        std::vector<int> draws;
+    } cases[] = {
+        {0, 6, {1, 6, 0, 4, 3, 0, 4, 2}},
+        {1, 100, {16, 100, 4, 60, 55, 6, 64, 43}},
+        {-5, 5, {-4, 5, -5, 1, 0, -5, 1, -1}},
+        {0, 0, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {0, 2147483647, {343153634, 2130615614, 84973835, 1283110017, 1164548105, 122749717, 1356196857, 909610786}},
+    };
+    for (const Case& c : cases) {
+        dd::rng.seed(0);
+        std::vector<int> got;
+        for (std::size_t i = 0; i < c.draws.size(); ++i) got.push_back(dd::rnd(c.low, c.high));
+        EXPECT_EQ(got, c.draws) << c.low << ".." << c.high;
+    }
 }
 
 // The values the Windows C runtime's rand gives after each srand: the game

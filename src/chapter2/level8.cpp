@@ -1,5 +1,5 @@
 // Level 8: a real-time flight through a scrolling pipe. Each step clears,
-// draws, polls W once and sleeps 50 ms.
+// draws, polls W once and sleeps until the next 50 ms step.
 #include "chapter1/story.h"
 #include "chapter2/flight.h"
 #include "chapter2/screens.h"
@@ -44,18 +44,24 @@ void case8(Handle h) {
 
     flight::Flight fl = flight::start(test_2_8);
     Outcome end = Outcome::none;
+    // Steps keep to the clock, 50 ms apart from the first key on, whatever a
+    // frame costs to draw: a flight held to the clock flies the same way on
+    // every build.
+    std::int64_t step = 0;
     for (;;) {
         cls();
         flight::frame(h, fl);
         if (fl.first) {
             fl.first = false;
             pause();
+            step = console().steady_ms();
         }
         end = flight::judge(fl, difficulty);
         if (end != Outcome::none) break;
         if (exit()) return;
         flight::advance(fl, held('W'));
-        wait(0.05);
+        step += 50;
+        console().sleep_until(step);
     }
 
     cls();

@@ -59,9 +59,33 @@ void get_coin(Handle h, int amount) {
     coin += amount;
 }
 
+namespace {
+
+// The high and low 64 bits of a * b.
+void mul64(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) {
+    const std::uint64_t a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
+    const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const std::uint64_t mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+    lo = (mid << 32) | (p00 & 0xffffffffu);
+    hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+}
+
+}  // namespace
+
+// The engine is the same everywhere, a standard library's distribution is
+// not: the mapping onto [low, high] is spelled out (multiply and take the
+// high half, drawing again in the biased sliver), so every build, whatever
+// its library, draws the same numbers. It gives what GCC's library gives.
 int rnd(std::int64_t low, std::int64_t high) {
-    std::uniform_int_distribution<std::int64_t> dist(low, high);
-    return static_cast<int>(dist(rng));
+    const std::uint64_t range = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low) + 1;
+    if (range == 0) return static_cast<int>(rng());  // the whole 64-bit range
+    std::uint64_t hi, lo;
+    mul64(rng(), range, hi, lo);
+    if (lo < range) {
+        const std::uint64_t threshold = (0 - range) % range;
+        while (lo < threshold) mul64(rng(), range, hi, lo);
+    }
+    return static_cast<int>(low + static_cast<std::int64_t>(hi));
 }
 
 void print(std::string text, Handle h) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "shell/platform/chars.h"
+#include "shell/platform/term/sgr.h"
 #include "shell/platform/term/width.h"
 
 namespace plat::posix {
@@ -13,18 +14,6 @@ namespace {
 using keys::Charset;
 
 constexpr std::size_t MAX_FRAME = 1 << 20;  // bytes kept for a redraw
-
-// SGR for a console attribute: the sixteen ANSI colours, intensity to the
-// bright set. Grey-white text and black ground are the terminal's own
-// defaults, so attribute 7 keeps the player's theme.
-std::string sgr(int attr) {
-    auto ansi = [](int c) { return ((c & 4) ? 1 : 0) | ((c & 2) ? 2 : 0) | ((c & 1) ? 4 : 0); };
-    int fg = attr & 15, bg = (attr >> 4) & 15;
-    std::string s = "\x1b[0";
-    if (fg != 7) s += ";" + std::to_string(((fg & 8) ? 90 : 30) + ansi(fg));
-    if (bg != 0) s += ";" + std::to_string(((bg & 8) ? 100 : 40) + ansi(bg));
-    return s + "m";
-}
 
 }  // namespace
 

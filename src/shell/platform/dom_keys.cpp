@@ -1,0 +1,77 @@
+#include "shell/platform/dom_keys.h"
+
+namespace plat::dom {
+
+namespace {
+
+struct Named {
+    std::string_view code;
+    std::uint32_t key;
+};
+
+// Kitty's numbers for the modifier and lock keys, so the key model treats
+// them as it does in a terminal: held, never a keystroke.
+constexpr Named NAMED[] = {
+    {"ControlLeft", keys::LEFT_CTRL}, {"ControlRight", keys::RIGHT_CTRL},
+    {"ShiftLeft", 57441},  {"ShiftRight", 57447}, {"AltLeft", 57443},     {"AltRight", 57449},
+    {"MetaLeft", 57444},   {"MetaRight", 57450},  {"OSLeft", 57444},      {"OSRight", 57450},
+    {"CapsLock", 57358},   {"ScrollLock", 57359}, {"NumLock", 57360},
+    {"Enter", keys::ENTER}, {"NumpadEnter", keys::ENTER}, {"Tab", keys::TAB},
+    {"Escape", keys::ESC}, {"Space", keys::SPACE}, {"Backspace", keys::BACKSPACE},
+};
+
+constexpr Named STAND_INS[] = {{"ArrowUp", 'w'}, {"ArrowLeft", 'a'}, {"ArrowDown", 's'}, {"ArrowRight", 'd'}};
+
+}  // namespace
+
+std::uint32_t key_code(std::string_view code, std::string_view key) {
+    if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z')
+        return static_cast<std::uint32_t>(code[3] - 'A' + 'a');
+    if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9')
+        return static_cast<std::uint32_t>(code[5]);
+    for (const Named& n : NAMED)
+        if (n.code == code) return n.key;
+    // Some virtual keyboards send no physical key: go by the character.
+    if (code.empty() && key.size() == 1) {
+        char c = key[0];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return static_cast<std::uint32_t>(c);
+    }
+    return 0;
+}
+
+std::uint32_t stand_in(std::string_view code) {
+    for (const Named& n : STAND_INS)
+        if (n.code == code) return n.key;
+    return 0;
+}
+
+std::optional<keys::Event> Translator::translate(const KeyEvent& e) {
+    keys::Event out;
+    out.type = keys::Event::Key;
+    out.exact = true;
+    out.mods = e.mods & (keys::SHIFT | keys::ALT | keys::CTRL);
+    out.t = e.t;
+    auto it = pressed_.find(e.code);
+    if (!e.down) {
+        out.action = keys::Event::Release;
+        if (it != pressed_.end()) {
+            out.code = it->second;
+            pressed_.erase(it);
+        } else {
+            out.code = key_code(e.code, e.key);
+        }
+        return out;
+    }
+    out.action = e.repeat && it != pressed_.end() ? keys::Event::Repeat : keys::Event::Press;
+    if (it != pressed_.end()) {
+        out.code = it->second;  // a repeat stays what the press was
+    } else {
+        std::uint32_t alt = (out.mods & keys::CTRL) ? stand_in(e.code) : 0;
+        out.code = alt ? alt : key_code(e.code, e.key);
+        if (!e.code.empty()) pressed_.emplace(std::string(e.code), out.code);
+    }
+    return out;
+}
+
+}  // namespace plat::dom

@@ -1,0 +1,66 @@
+# The web backend: the game compiled by emscripten into a page. The program
+# (douding.js and douding.wasm) and the page's files (web/ and xterm.js
+# from its npm package) are put together in one static folder, build/web.
+set(DOUDING_WEB_SITE "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the page is put together")
+set(DOUDING_WEB_PAGE "${CMAKE_SOURCE_DIR}/web")
+set(DOUDING_XTERM "${DOUDING_WEB_PAGE}/node_modules/@xterm/xterm")
+if(NOT EXISTS "${DOUDING_XTERM}/lib/xterm.js")
+  message(FATAL_ERROR "xterm.js is missing: run `npm ci` in ${DOUDING_WEB_PAGE}")
+endif()
+
+# The game's stops are exceptions; emscripten leaves them out unless asked.
+# (Its GBK literals: emscripten's clang has no -fexec-charset, so the top
+# CMakeLists compiles the game from copies that spell them as escapes.)
+target_compile_options(douding_core PUBLIC -fexceptions)
+
+# emcc's optimizer needs acorn, which Debian keeps in its own node folder
+# that the node on PATH may not search: every link is told where it is.
+set(DOUDING_NODE_PATH "$ENV{NODE_PATH}")
+if(EXISTS /usr/share/nodejs/acorn)
+  set(DOUDING_NODE_PATH "/usr/share/nodejs")
+endif()
+
+# The program is made after this file (by the top CMakeLists): its link
+# options and the page around it are settled at the end.
+function(douding_web_program)
+  if(DOUDING_NODE_PATH)
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=${DOUDING_NODE_PATH}")
+  endif()
+  set_target_properties(douding PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${DOUDING_WEB_SITE})
+  target_link_options(douding PRIVATE
+    -fexceptions
+    # The game blocks (waits for keys, sleeps) as on a terminal; asyncify
+    # lets it do so on the page's one thread.
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
+    -sALLOW_MEMORY_GROWTH=1
+    -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+    --pre-js ${DOUDING_WEB_PAGE}/pre.js
+    --embed-file ${CMAKE_SOURCE_DIR}/strings@/opt/douding/strings)
+  set_property(TARGET douding APPEND PROPERTY LINK_DEPENDS ${DOUDING_WEB_PAGE}/pre.js
+               ${CMAKE_SOURCE_DIR}/strings/notice1.bqz ${CMAKE_SOURCE_DIR}/strings/notice2.bqz)
+
+  set(out "")
+  foreach(pair "index.html;index.html" "page.js;page.js" "page.css;page.css" "zip.js;zip.js"
+               "node_modules/@xterm/xterm/lib/xterm.js;xterm.js" "node_modules/@xterm/xterm/css/xterm.css;xterm.css")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    add_custom_command(OUTPUT ${DOUDING_WEB_SITE}/${to}
+      COMMAND ${CMAKE_COMMAND} -E copy ${DOUDING_WEB_PAGE}/${from} ${DOUDING_WEB_SITE}/${to}
+      DEPENDS ${DOUDING_WEB_PAGE}/${from})
+    list(APPEND out ${DOUDING_WEB_SITE}/${to})
+  endforeach()
+  add_custom_target(douding_page ALL DEPENDS ${out})
+  add_dependencies(douding douding_page)
+
+  # The same program under node, for replaying scripts through the page's
+  # code (tests/web/same_transcripts.py); not part of the page.
+  add_executable(douding_node ${CMAKE_SOURCE_DIR}/src/main.cpp ${DOUDING_BACKEND_DIR}/node/entry.cpp)
+  target_link_libraries(douding_node PRIVATE douding_core)
+  set_target_properties(douding_node PROPERTIES OUTPUT_NAME douding-node SUFFIX ".js")
+  target_link_options(douding_node PRIVATE -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free --pre-js ${DOUDING_WEB_PAGE}/node_pre.js)
+  set_property(TARGET douding_node APPEND PROPERTY LINK_DEPENDS ${DOUDING_WEB_PAGE}/node_pre.js)
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL douding_web_program)
