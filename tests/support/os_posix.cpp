@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace test::os {
@@ -12,6 +13,8 @@ void set_env(const std::string& name, const std::optional<std::string>& value) {
 }
 
 long process_id() { return static_cast<long>(::getpid()); }
+
+bool make_fifo(const std::filesystem::path& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
 
 bool make_link(const std::filesystem::path& target, const std::filesystem::path& link) {
     std::filesystem::create_symlink(target, link);

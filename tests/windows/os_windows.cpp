@@ -19,6 +19,9 @@ void set_env(const std::string& name, const std::optional<std::string>& value) {
 
 long process_id() { return static_cast<long>(GetCurrentProcessId()); }
 
+// Windows' named pipes live in a namespace of their own, never in a folder.
+bool make_fifo(const std::filesystem::path&) { return false; }
+
 bool make_link(const std::filesystem::path& target, const std::filesystem::path& link) {
     DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
     if (std::filesystem::is_directory(target)) flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
