@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "support/harness.h"
+#include "support/os.h"
 
 extern char** environ;
 
@@ -29,13 +30,11 @@ public:
             const char* old = std::getenv(name.c_str());
             saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
         }
-        if (value) ::setenv(name.c_str(), value->c_str(), 1);
-        else ::unsetenv(name.c_str());
+        os::set_env(name, value);
     }
     ~EnvGuard() {
         for (auto& [name, value] : saved_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
+            os::set_env(name, value);
         }
     }
 

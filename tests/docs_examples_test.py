@@ -2,6 +2,9 @@
 
   docs_examples_test.py DOUDING_BINARY SOURCE_DIR
 
+DOUDING_EMULATOR, when set, is the command (words split as a shell would)
+that runs the binary, e.g. wine for a Windows build.
+
 Examples are the fenced blocks of README.md and docs/*.md tagged
 `douding-script` or `python`:
   douding-script  played by `douding --script` in an empty folder; it must end
@@ -16,6 +19,7 @@ A tag the test does not know fails, so no example goes unrun.
 import glob
 import os
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -33,7 +37,8 @@ def play(binary, script, work):
     env = dict(os.environ, HOME=work, DOUDING_PBKDF2_ITERATIONS="1000")
     for name in ("DOUDING_SITE", "DOUDING_HOME", "XDG_DESKTOP_DIR"):
         env.pop(name, None)
-    return subprocess.run([binary, "--script", path], cwd=work, env=env,
+    emulator = shlex.split(os.environ.get("DOUDING_EMULATOR", ""))
+    return subprocess.run(emulator + [binary, "--script", path], cwd=work, env=env,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
 
 

@@ -3,6 +3,7 @@
 #include "save/save.h"
 #include "shell/toolkit.h"
 #include "support/harness.h"
+#include "support/os.h"
 
 namespace {
 
@@ -112,9 +113,9 @@ TEST_F(MainMenu, AKeyStillHeldAfterAScreenOpensTheNextOne) {
 }
 
 TEST_F(MainMenu, DownloadPageFollowsTheSiteSetting) {
-    setenv("DOUDING_SITE", "http://127.0.0.1:8080/", 1);
+    test::os::set_env("DOUDING_SITE", "http://127.0.0.1:8080/");
     auto r = test::play("key G\n", [](dd::Handle h) { dd::main_menu_pass(h, h); });
-    unsetenv("DOUDING_SITE");
+    test::os::set_env("DOUDING_SITE", std::nullopt);
     EXPECT_NE(r.transcript.find("[[open http://127.0.0.1:8080/bqz/down.html]]"), std::string::npos) << r.transcript;
 }
 

@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -10,6 +8,7 @@
 
 #include "screens/notice_render.h"
 #include "screens/screens.h"
+#include "support/os.h"
 #include "shell/platform/forward.h"
 #include "support/harness.h"
 
@@ -109,12 +108,15 @@ TEST_F(NoticeFiles, MissingOrUnreadableIsEmpty) {
     EXPECT_EQ(dd::notice_in(1), "");
     std::filesystem::create_directories("strings/notice2.bqz");
     EXPECT_EQ(dd::notice_in(2), "");
-    ASSERT_EQ(::mkfifo("strings/notice1.bqz", 0600), 0);
-    EXPECT_EQ(dd::notice_in(1), "");
-    std::filesystem::remove("strings/notice1.bqz");
-    std::filesystem::create_symlink("/dev/zero", "strings/notice1.bqz");
-    EXPECT_EQ(dd::notice_in(1), "");
-    std::filesystem::remove("strings/notice1.bqz");
+    // Where the system has them.
+    if (test::os::make_fifo("strings/notice1.bqz")) {
+        EXPECT_EQ(dd::notice_in(1), "");
+        std::filesystem::remove("strings/notice1.bqz");
+    }
+    if (test::os::make_link("/dev/zero", "strings/notice1.bqz")) {
+        EXPECT_EQ(dd::notice_in(1), "");
+        std::filesystem::remove("strings/notice1.bqz");
+    }
     test::spit("strings/notice1.bqz", std::string((1 << 20) + 1, 'a'));
     EXPECT_EQ(dd::notice_in(1), "");
 }

@@ -9,6 +9,7 @@
 #include "shell/platform/files.h"
 #include "shell/platform/random.h"
 #include "support/harness.h"
+#include "support/os.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST_F(PlatformFiles, WholeWritesReplaceAndLeaveNothingBehind) {
     EXPECT_EQ(slurp(f), std::string("se\0cond", 7));
     // A link in place of the file is replaced, not written through.
     spit(dir() / "target", "keep");
-    fs::create_symlink(dir() / "target", dir() / "link");
+    if (!test::os::make_link(dir() / "target", dir() / "link")) GTEST_SKIP() << "no symbolic links on this system";
     ASSERT_TRUE(plat::write_whole(dir() / "link", "new"));
     EXPECT_EQ(slurp(dir() / "target"), "keep");
     EXPECT_FALSE(plat::is_link(dir() / "link"));
@@ -104,9 +105,9 @@ TEST_F(PlatformFiles, WholeWritesReplaceAndLeaveNothingBehind) {
 TEST_F(PlatformFiles, KindsOfEntries) {
     spit(dir() / "file", "x");
     fs::create_directory(dir() / "folder");
-    fs::create_symlink(dir() / "file", dir() / "to-file");
-    fs::create_symlink(dir() / "folder", dir() / "to-folder");
-    fs::create_symlink(dir() / "gone", dir() / "dangling");
+    if (!test::os::make_link(dir() / "file", dir() / "to-file")) GTEST_SKIP() << "no symbolic links on this system";
+    if (!test::os::make_link(dir() / "folder", dir() / "to-folder")) GTEST_SKIP() << "no symbolic links on this system";
+    if (!test::os::make_link(dir() / "gone", dir() / "dangling")) GTEST_SKIP() << "no symbolic links on this system";
     struct Case {
         const char* name;
         bool regular, folder, link;
@@ -141,7 +142,7 @@ TEST_F(PlatformFiles, BoundedReadsTakeRegularFilesUpToTheCap) {
     spit(dir() / "over", std::string(101, 'x'));
     spit(dir() / "empty", "");
     fs::create_directory(dir() / "folder");
-    fs::create_symlink(dir() / "small", dir() / "link");
+    if (!test::os::make_link(dir() / "small", dir() / "link")) GTEST_SKIP() << "no symbolic links on this system";
     struct Case {
         const char* name;
         std::optional<std::string> want;

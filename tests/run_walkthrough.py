@@ -12,6 +12,13 @@ and checks the outcome it states in its header comments:
 
 Every screen of the transcript must also fit in the smallest terminal the
 game accepts (SCREEN_COLS x SCREEN_ROWS in src/shell/screen_size.h).
+
+Options before the arguments:
+  --emulator PROG   run the binary through PROG (repeat for PROG's own
+                    arguments), e.g. wine for a Windows build
+  --same-as BINARY  also play the script with BINARY (run directly) in a
+                    fresh folder of its own: the transcripts and exit
+                    statuses must be byte for byte the same
 """
 import os
 import re
@@ -46,8 +53,49 @@ def largest_screen(transcript):
     return cols, rows
 
 
+def play(command, script, strings, setup):
+    """Plays the script in a fresh folder; returns the process and the folder's
+    TemporaryDirectory (still there, for the file checks)."""
+    work_dir = tempfile.TemporaryDirectory(prefix="douding-walk-")
+    work = work_dir.name
+    shutil.copytree(strings, os.path.join(work, "strings"))
+    for key, rest in setup:
+        if key == "account":
+            name, password, code = rest.split(" ")
+            base = os.path.join(work, "user", name)
+            os.makedirs(os.path.join(base, "password"))
+            os.makedirs(os.path.join(base, "userdata"))
+            with open(os.path.join(base, "password", "password.bqz"), "w") as o:
+                o.write(password)
+            with open(os.path.join(base, "userdata", "info.bqz"), "w") as o:
+                o.write(code)
+        else:
+            path, _, content = rest.partition(" ")
+            full = os.path.join(work, path)
+            os.makedirs(os.path.dirname(full) or work, exist_ok=True)
+            with open(full, "w", encoding="utf-8") as o:
+                o.write(content)
+
+    # The desktop for export and import is the folder's Desktop, named the
+    # same way to every build (relative: the game runs in the folder).
+    env = dict(os.environ, HOME=work, DOUDING_DESKTOP="Desktop")
+    env.pop("DOUDING_SITE", None)
+    env.pop("DOUDING_HOME", None)
+    proc = subprocess.run(command + ["--script", script], cwd=work, env=env,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    return proc, work_dir
+
+
 def main():
-    binary, script, strings = sys.argv[1], os.path.abspath(sys.argv[2]), sys.argv[3]
+    args = sys.argv[1:]
+    emulator, same_as = [], None
+    while args and args[0] in ("--emulator", "--same-as"):
+        if args[0] == "--emulator":
+            emulator.append(args[1])
+        else:
+            same_as = args[1]
+        args = args[2:]
+    binary, script, strings = args[0], os.path.abspath(args[1]), args[2]
     checks = []
     setup = []
     exit_want = 0
@@ -64,32 +112,21 @@ def main():
             elif key in ("account", "file"):
                 setup.append((key, rest))
 
-    with tempfile.TemporaryDirectory(prefix="douding-walk-") as work:
-        shutil.copytree(strings, os.path.join(work, "strings"))
-        for key, rest in setup:
-            if key == "account":
-                name, password, code = rest.split(" ")
-                base = os.path.join(work, "user", name)
-                os.makedirs(os.path.join(base, "password"))
-                os.makedirs(os.path.join(base, "userdata"))
-                with open(os.path.join(base, "password", "password.bqz"), "w") as o:
-                    o.write(password)
-                with open(os.path.join(base, "userdata", "info.bqz"), "w") as o:
-                    o.write(code)
-            else:
-                path, _, content = rest.partition(" ")
-                full = os.path.join(work, path)
-                os.makedirs(os.path.dirname(full) or work, exist_ok=True)
-                with open(full, "w", encoding="utf-8") as o:
-                    o.write(content)
-
-        env = dict(os.environ, HOME=work)
-        env.pop("DOUDING_SITE", None)
-        env.pop("DOUDING_HOME", None)
-        proc = subprocess.run([binary, "--script", script], cwd=work, env=env,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    proc, work_dir = play(emulator + [binary], script, strings, setup)
+    with work_dir:
+        work = work_dir.name
         transcript = proc.stdout.decode("utf-8", errors="replace")
         failures = []
+        if same_as:
+            native, native_dir = play([same_as], script, strings, setup)
+            native_dir.cleanup()
+            if native.stdout != proc.stdout:
+                a, b = native.stdout, proc.stdout
+                at = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]), min(len(a), len(b)))
+                failures.append(f"transcript differs from {same_as}'s at byte {at}: "
+                                f"{a[max(0, at - 80):at + 80]!r} != {b[max(0, at - 80):at + 80]!r}")
+            if native.returncode != proc.returncode:
+                failures.append(f"exit status {proc.returncode}, {same_as} gave {native.returncode}")
         if proc.returncode != exit_want:
             failures.append(f"exit status {proc.returncode}, expected {exit_want}")
         pos = 0

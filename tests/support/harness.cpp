@@ -1,9 +1,9 @@
 #include "support/harness.h"
+#include "support/os.h"
 
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
 
 #include "shell/platform/gbk.h"
 #include "shell/platform/script.h"
@@ -46,7 +46,7 @@ void GameTest::SetUp() {
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     for (char& c : name)
         if (c == '/') c = '_';
-    dir_ = std::filesystem::temp_directory_path() / ("douding-test-" + std::to_string(::getpid()) + "-" + name);
+    dir_ = std::filesystem::temp_directory_path() / ("douding-test-" + std::to_string(test::os::process_id()) + "-" + name);
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);

@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""The Windows build in a real console window: wineconsole on a virtual X
+display, driven by real key presses and releases (xdotool keydown/keyup),
+read back from the console's screen buffer by screen_reader.exe.
+
+Logs in with a Chinese user name typed on the keyboard, opens the settings
+console with the Ctrl+E chord, then holds W in level 8 and lets go: the
+player must rise while W is down and fall once it is up, in frames that are
+always whole.
+
+  wineconsole_test.py WINE_RUN PREFIX douding.exe screen_reader.exe STRINGS
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+WINE_RUN, PREFIX, GAME, READER, STRINGS = sys.argv[1:6]
+NAME, PASSWORD, CODE = "张三", "pw123", "Qg000"  # Qg000: chapter 2 open
+
+
+def windows_path(path):
+    # wine's Z: drive is the Unix root.
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Console:
+    def __init__(self, work, env):
+        self.work, self.env = work, env
+
+    def wine(self, *args, timeout=30):
+        return subprocess.run([WINE_RUN, PREFIX, *args], cwd=self.work, env=self.env,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=timeout)
+
+    def screen(self):
+        r = self.wine(os.path.join(self.work, "screen_reader.exe"), "douding.exe")
+        return r.stdout.decode("utf-8", "replace") if r.returncode == 0 else None
+
+    def wait_for(self, text, timeout=20):
+        text = text.rstrip()  # rows are read without their trailing blanks
+        end = time.time() + timeout
+        shown = None
+        while time.time() < end:
+            shown = self.screen()
+            if shown is not None and text in shown:
+                return shown
+            time.sleep(0.2)
+        raise AssertionError(f"never on screen: {text!r}; the screen was:\n{shown}")
+
+    def screenshot(self, name):
+        """What the player sees, kept beside the test for a person to look at."""
+        if shutil.which("import"):
+            subprocess.run(["import", "-window", "root", os.path.join(os.getcwd(), name)], env=self.env,
+                           stderr=subprocess.DEVNULL)
+
+    def xdo(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True)
+
+    def press(self, key, hold=0.15):
+        """A key as a finger presses it: down, held a moment, up."""
+        self.xdo("keydown", key)
+        time.sleep(hold)
+        self.xdo("keyup", key)
+
+    def chord(self, key, hold=0.2):
+        self.xdo("keydown", "ctrl")
+        time.sleep(0.05)
+        self.press(key, hold)
+        time.sleep(0.05)
+        self.xdo("keyup", "ctrl")
+
+    def type_line(self, text, check_prompt=None):
+        # The first character that xdotool maps to a spare key code can get
+        # lost while the server learns the new mapping: type, look, retype.
+        for _ in range(3):
+            self.xdo("type", "--delay", "60", text)
+            time.sleep(0.3)
+            shown = self.screen() or ""
+            if check_prompt is None or any(l.endswith(check_prompt + text) for l in shown.splitlines()):
+                self.press("Return", 0.05)
+                return
+            for _ in range(len(text) + 2):
+                self.press("BackSpace", 0.02)
+        raise AssertionError(f"could not type {text!r}; the screen was:\n{shown}")
+
+
+def player_rows(watch):
+    """(mileage, row of 我) for every whole level-8 frame; partial frames fail."""
+    rows = []
+    for chunk in watch.split("\n@")[0 if watch.startswith("@") else 1:]:
+        lines = chunk.lstrip("@").split("\n")[1:]
+        head = [l for l in lines if "累计里程:" in l]
+        if not head:
+            continue
+        mileage = int(head[0].split("累计里程:")[1].split()[0])
+        at = [i for i, l in enumerate(lines) if "我" in l]
+        if not at:
+            # The crash frame shows the player inside the wall; anything else
+            # without the player is a frame seen half drawn.
+            rows.append((mileage, None))
+            continue
+        top = lines.index(head[0]) + 1
+        rows.append((mileage, at[0] - top))
+    return rows
+
+
+def main():
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            print(f"skipped: no {tool}")
+            return 0
+    work = tempfile.mkdtemp(prefix="douding-wineconsole-")
+    xvfb = None
+    game = None
+    try:
+        shutil.copy(GAME, os.path.join(work, "douding.exe"))
+        shutil.copy(READER, os.path.join(work, "screen_reader.exe"))
+        shutil.copytree(STRINGS, os.path.join(work, "strings"))
+        account = os.path.join(work, "user", NAME)
+        os.makedirs(os.path.join(account, "password"))
+        os.makedirs(os.path.join(account, "userdata"))
+        with open(os.path.join(account, "password", "password.bqz"), "w") as f:
+            f.write(PASSWORD)
+        with open(os.path.join(account, "userdata", "info.bqz"), "w") as f:
+            f.write(CODE)
+
+        r, w = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
+                                pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        display = os.read(r, 64).decode().strip()
+        os.close(r)
+        env = dict(os.environ, DISPLAY=":" + display, DOUDING_HOME=windows_path(work), HOME=work)
+        env.pop("DOUDING_SITE", None)
+        con = Console(work, env)
+        # The wine session of the other tests has no display: start this
+        # prefix's server and desktop again, on ours. The test runs alone.
+        con.wine("--server-stop")
+        con.wine("--server-start")
+        # A CJK font for the console window, so a screenshot shows the text.
+        con.wine("reg", "add", "HKCU\\Console", "/v", "FaceName", "/d", "Noto Sans Mono CJK SC", "/f")
+
+        game = subprocess.Popen([WINE_RUN, PREFIX, "wineconsole", "douding.exe"], cwd=work, env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        con.wait_for("请输入你要进行的操作")
+        window = subprocess.run(["xdotool", "search", "--sync", "--name", "douding"], env=env,
+                                stdout=subprocess.PIPE, timeout=20).stdout.split()[0].decode()
+        con.xdo("windowfocus", "--sync", window)
+
+        # Log in, the name typed as a player types it.
+        con.type_line("1")
+        con.wait_for("请输入用户名: ")
+        con.type_line(NAME, check_prompt="请输入用户名: ")
+        con.wait_for("请输入账号对应的密码: ")
+        con.type_line(PASSWORD)
+        shown = con.wait_for("是否同意游戏联网检查更新(0/1)：")
+        assert PASSWORD not in shown, "the password was shown:\n" + shown
+        con.type_line("0")
+        con.wait_for("玩家数据读取成功!按任意键开始游戏")
+        con.press("space")
+        con.wait_for("请选择想要游玩的章节")
+        con.screenshot("wineconsole_menu.png")
+
+        # A chord, Ctrl held, then E, opens the settings console; its second
+        # page turns the stories off.
+        con.chord("e")
+        con.wait_for("控制台(第1页)")
+        con.press("d")
+        con.wait_for("控制台(第2页)")
+        con.press("1")
+        con.wait_for("目前状态:不显示剧情")
+        con.press("b")
+        con.wait_for("请选择想要游玩的章节")
+
+        # Level 8: its first frame waits for a key.
+        con.press("2")
+        time.sleep(0.5)
+        con.press("4")
+        con.wait_for("累计里程:0")
+        watcher = subprocess.Popen([WINE_RUN, PREFIX, os.path.join(work, "screen_reader.exe"), "douding.exe",
+                                    "--watch", "3000"], cwd=work, env=env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+        # A key other than W starts the flight falling; then W is held for
+        # two or three steps of 50 ms and let go. From row 6 the player falls,
+        # rises two rows a step while W is down, and falls again once it is up
+        # (the pipe has room for seven falls first and three rises after).
+        con.press("s", 0.03)
+        time.sleep(0.05)
+        con.xdo("keydown", "w")
+        time.sleep(0.1)
+        con.xdo("keyup", "w")
+        time.sleep(0.2)
+        con.screenshot("wineconsole_level8.png")
+        watch = watcher.communicate(timeout=30)[0].decode("utf-8", "replace")
+
+        rows = player_rows(watch)
+        print("level 8 rows by step:", rows)
+        flight = [row for _, row in rows]
+        assert len(flight) > 5 and flight[0] is not None, f"too few frames seen: {rows}"
+        assert None not in flight[:-1], f"a frame was seen half drawn: {rows}"
+        steps = "".join({1: "f", -2: "r"}.get(b - a, "?") for a, b in zip(flight, flight[1:]) if b is not None)
+        assert re.fullmatch(r"f+r+f{3,}", steps), f"not fall, rise while W is held, fall after: {steps} {rows}"
+        # The crash story ends on a key wait, which the W pressed in flight
+        # answers: back to the main menu.
+        con.wait_for("请选择想要游玩的章节", timeout=30)
+
+        # Ctrl+C ends the game.
+        con.chord("c", 0.1)
+        end = time.time() + 10
+        while time.time() < end and con.screen() is not None:
+            time.sleep(0.2)
+        assert con.screen() is None, "the game still runs after Ctrl+C"
+        print("ok: wineconsole")
+        return 0
+    finally:
+        if game and game.poll() is None:
+            os.killpg(game.pid, 9)
+        # Give the other tests their session without a display back.
+        quiet = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        for step in ("--server-stop", "--server-start"):
+            subprocess.run([WINE_RUN, PREFIX, step], env=quiet, stdout=subprocess.DEVNULL)
+        if xvfb:
+            xvfb.terminate()
+            xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
