@@ -1,11 +1,12 @@
-// Where one character ends, in the game's GB18030 and in UTF-8: the one
-// decoder of each that the converter, the output path, the message box and
+// Where one character ends, in the game's GB18030 and in UTF-8, and the
+// UTF-8 encoder: the one decoder of each that the converter, the output path, the message box and
 // the key parser share. Plain ASCII and header-only, so that any build (the
 // fuzzers among them) takes it without the converter.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace plat {
@@ -46,6 +47,25 @@ inline std::uint32_t next_code_point(std::string_view s, std::size_t& i) {
     for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
     i += n;
     return cp;
+}
+
+// Appends the UTF-8 form of `cp`.
+inline void put_utf8(std::uint32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
 }
 
 }  // namespace plat

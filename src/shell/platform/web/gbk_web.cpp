@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "shell/platform/chars.h"
 #include "shell/platform/gbk_char.h"
 
 // Two-byte characters: lead 0x81..0xFE, trail 0x40..0xFE. Four-byte ones
@@ -59,24 +60,6 @@ struct Tables {
 Tables& tables() {
     static Tables t;
     return t;
-}
-
-void put_utf8(std::uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // Four-byte sequences count up in a mixed radix of 10, 126, 10.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "shell/platform/chars.h"
 #include "shell/platform/gbk_char.h"
 #include "shell/platform/windows/gb18030_ranges.h"
 #include "shell/platform/windows/wide.h"
@@ -22,24 +23,6 @@ constexpr std::uint32_t SUPPLEMENTARY = ((0x90 - 0x81) * 10) * 126 * 10;
 std::uint32_t linear(std::string_view b) {
     auto u = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[i])); };
     return (((u(0) - 0x81) * 10 + (u(1) - 0x30)) * 126 + (u(2) - 0x81)) * 10 + (u(3) - 0x30);
-}
-
-void append_utf8(std::uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 bool four_byte_to_cp(std::string_view gb, std::uint32_t& cp) {
@@ -88,7 +71,7 @@ bool gb_char_to_utf8(std::string_view gb, std::string& out) {
     if (gb.size() == 4) {
         std::uint32_t cp;
         if (!four_byte_to_cp(gb, cp)) return false;
-        append_utf8(cp, out);
+        put_utf8(cp, out);
         return true;
     }
     if (gb == "\xA2\xE3") {

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string>
 
+#include "shell/platform/chars.h"
+
 namespace plat::win {
 
 namespace {
@@ -123,17 +125,7 @@ bool LineKeys::event(const KeyRecord& r, keys::Event& e) {
     } else if (c >= 0x20 && c != 0x7F) {
         // A character is text, whatever keys made it (AltGr is Ctrl+Alt).
         e.code = c < 0x80 ? static_cast<std::uint32_t>(std::tolower(static_cast<int>(c))) : c;
-        if (c < 0x80) {
-            e.text = std::string(1, static_cast<char>(c));
-        } else if (c < 0x800) {
-            e.text = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-        } else if (c < 0x10000) {
-            e.text = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                      static_cast<char>(0x80 | (c & 0x3F))};
-        } else {
-            e.text = {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-                      static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-        }
+        put_utf8(c, e.text);
     } else {
         return false;
     }
