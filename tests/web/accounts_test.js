@@ -46,6 +46,18 @@ async function login(p) {
 
 // The attribute colour of the first cell of `text` on screen: palette index
 // (-1 for the default colour).
+// From the start menu into export and import: name and password verified,
+// the choice of export or import next.
+async function verifyForDesktop(p) {
+  await p.waitFor(START, 'the start menu');
+  await p.typeLine('3');
+  await imeType(p, NAME);
+  await p.press('Enter');
+  await p.typeLine(PASSWORD);
+  await p.waitFor(VERIFIED, 'the verification');
+  await p.press('KeyX');
+}
+
 async function colourOf(p, text) {
   return p.page.evaluate(text => {
     const t = douding.term, b = t.buffer.active;
@@ -144,13 +156,7 @@ run('accounts', async p => {
 
   // Export to the desktop, then download the folder.
   await p.load();
-  await p.waitFor(START, 'the start menu');
-  await p.typeLine('3');
-  await imeType(p, NAME);
-  await p.press('Enter');
-  await p.typeLine(PASSWORD);
-  await p.waitFor(VERIFIED, 'the verification');
-  await p.press('KeyX');
+  await verifyForDesktop(p);
   await p.typeLine('1');
   await p.waitFor(EXPORTED, 'the export line');
   await p.page.waitForSelector(`#desktop button[data-folder="${NAME}"]`, { timeout: 5000 });
@@ -174,13 +180,7 @@ run('accounts', async p => {
   await p.page.waitForFunction(() => document.getElementById('desktop-note').textContent.includes('已放到桌面'),
                                { timeout: 5000 });
   check((await p.readFile(`desktop/${NAME}/userdata/info.bqz`)) === 'Wa000', 'the upload is on the desktop');
-  await p.waitFor(START, 'the start menu');
-  await p.typeLine('3');
-  await imeType(p, NAME);
-  await p.press('Enter');
-  await p.typeLine(PASSWORD);
-  await p.waitFor(VERIFIED, 'the verification');
-  await p.press('KeyX');
+  await verifyForDesktop(p);
   await p.typeLine('2');
   await p.waitFor(IMPORTED, 'the import line');
   await p.press('KeyX');
