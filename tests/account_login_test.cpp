@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -51,12 +52,14 @@ TEST_F(StartMenu, RegisterThenLoginGivesTheInitialState) {
     // The directory carries the name in UTF-8; the data file the initial code.
     EXPECT_TRUE(fs::is_directory(account("张三")));
     EXPECT_EQ(test::slurp(account("张三") / "userdata" / "info.bqz"), dd::initial_code());
+    // The record is its scheme, count, salt and hash and nothing else, so the
+    // password is not in it; the salt is random, so nothing may be read into
+    // what it happens to spell.
     std::string record = test::slurp(account("张三") / "password" / "password.bqz");
-    EXPECT_EQ(record.rfind("pbkdf2_sha256$1000$", 0), 0u) << record;
-    EXPECT_EQ(record.find(' '), std::string::npos);
-    EXPECT_EQ(record.find('\n'), std::string::npos);
-    EXPECT_EQ(record.find("abc"), std::string::npos);
-    EXPECT_EQ(record.find(test::gbk("口令")), std::string::npos);
+    EXPECT_TRUE(std::regex_match(record, std::regex(R"(pbkdf2_sha256\$1000\$[0-9a-f]{32}\$[A-Za-z0-9+/]{43}=)")))
+        << record;
+    EXPECT_TRUE(dd::password_check(test::gbk("口令abc"), record));
+    EXPECT_FALSE(dd::password_check(test::gbk("口令abd"), record));
     // The password never reaches the screen.
     EXPECT_EQ(r.transcript.find("口令"), std::string::npos);
     // No temporary file is left beside the written files.
