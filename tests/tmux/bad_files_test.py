@@ -14,14 +14,7 @@ import os
 import sys
 import time
 
-from tmuxlib import START_MENU, run
-
-
-def login(game, name, password):
-    for line in ("1", name, password, "0"):
-        game.keys("-l", line)
-        game.keys("Enter")
-        time.sleep(0.3)
+from tmuxlib import START_MENU, login_steps, run
 
 
 def play(game):
@@ -38,12 +31,12 @@ def play(game):
     os.mkdir(game.path("userdata.txt"))
 
     game.wait_for(lambda s: START_MENU in s, "the start menu")
-    login(game, "tester", "secret")
+    game.answer(*login_steps("tester", "secret"))
     game.wait_for(lambda s: "登录失败：密码文件读取失败" in s, "the unreadable password file")
     game.keys("x")
     game.wait_for(lambda s: START_MENU in s, "the start menu again")
 
-    login(game, "piper", "secret")
+    game.answer(*login_steps("piper", "secret"))
     game.wait_for(lambda s: "自动将您的存档码设置为" in s, "the fallback note")
     game.keys("x")
     time.sleep(1.5)

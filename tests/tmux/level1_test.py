@@ -27,10 +27,14 @@ KICK = "SAAAA"
 def play(game):
 
     def walk(presses):
-        # One key a turn: each press is polled while it still counts as held.
+        # One key a turn: each press is drawn before the next is sent, and no
+        # two presses fall in one hold window however slow the machine is.
         for k in presses:
+            before = game.screen()
+            sent = time.time()
             game.keys(k)
-            time.sleep(0.25)
+            game.wait_for(lambda s: s != before, "the move " + k)
+            time.sleep(max(0.0, sent + 0.25 - time.time()))
 
     game.login()
     game.wait_for(lambda s: MAIN_MENU in s, "the main menu")

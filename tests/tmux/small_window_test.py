@@ -20,7 +20,7 @@ def play(game):
     game.wait_for(lambda s: "88x31" in s and "80x24" in s, "the size message")
     game.keys("-l", "2")  # would open the registration
     game.keys("Enter")
-    time.sleep(0.2)
+    game.input_drained()
     game.resize(100, 40)
     game.wait_for(lambda s: START_MENU in s, "the start menu after the resize")
     time.sleep(0.3)

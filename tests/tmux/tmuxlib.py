@@ -1,20 +1,35 @@
 """A game in a real terminal for tests: tmux runs the binary in a fresh
 folder, send-keys types, capture-pane reads the screen."""
+import fcntl
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 START_MENU = '1.登录账号'
-# Pane command after the game: its exit status, then the terminal's modes.
-SHOW_EXIT = 'echo "[exit $?]"; stty -a; sleep 30'
+NAME_PROMPT = '请输入用户名'
+PASSWORD_PROMPT = '请输入账号对应的密码'
+UPDATE_PROMPT = '是否同意游戏联网检查更新(0/1)'
+LOGGED_IN = '玩家数据读取成功!按任意键开始游戏'
+# Pane command after the game: its exit status, then the terminal's modes,
+# then a mark that the modes are out whole.
+MODES_END = "[modes end]"
+SHOW_EXIT = 'echo "[exit $?]"; stty -a; echo "%s"; sleep 30' % MODES_END
 
 
 def shquote(s):
     return "'" + s.replace("'", "'\\''") + "'"
+
+
+def login_steps(name, password):
+    """The start menu's login as (prompt, line) pairs, up to the update
+    question."""
+    return ((START_MENU, "1"), (NAME_PROMPT, name), (PASSWORD_PROMPT, password), (UPDATE_PROMPT, "0"))
 
 
 class Session:
@@ -73,20 +88,37 @@ class Session:
     def keys(self, *k):
         self.tmux("send-keys", "-t", "t", *k)
 
-    def login(self):
-        """From the start menu to the main menu as tester."""
-        self.wait_for(lambda s: START_MENU in s, "the start menu")
-        for line in ("1", "tester", "secret", "0"):
+    def answer(self, *steps):
+        """Types each (prompt, line) pair's line once its prompt is on the
+        screen, so a slow machine never sees a line early."""
+        for prompt, line in steps:
+            self.wait_for(lambda s: prompt in s, repr(prompt))
             self.keys("-l", line)
             self.keys("Enter")
-            time.sleep(0.3)
-        time.sleep(0.5)
+
+    def login(self):
+        """From the start menu to the main menu as tester."""
+        self.answer(*login_steps("tester", "secret"))
+        self.wait_for(lambda s: LOGGED_IN in s, "the login's key line")
         self.keys("x")
+
+    def input_drained(self, timeout=10.0):
+        """Waits until the game has read every byte typed into the pane."""
+        fd = os.open(self.tmux("display-message", "-p", "-t", "t", "#{pane_tty}").strip(),
+                     os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            end = time.time() + timeout
+            while struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]:
+                if time.time() > end:
+                    raise AssertionError("the game left typed keys unread")
+                time.sleep(0.02)
+        finally:
+            os.close(fd)
 
     def after_exit(self):
         """Waits for the shell after the game (started with after=SHOW_EXIT),
         checks the terminal was given back, and returns the screen."""
-        s = self.wait_for(lambda s: "[exit" in s and "speed" in s, "the shell after the game")
+        s = self.wait_for(lambda s: "[exit" in s and MODES_END in s, "the shell after the game")
         for mode in ("icanon", "echo", "isig", "ixon"):
             assert re.search(r"(?<![-\w])%s\b" % mode, s), s
         return s
