@@ -398,7 +398,8 @@ TEST_F(PosixConsoleTest, InterruptedSeesCtrlCAndKeepsTheKeys) {
     c.wait_key();  // the a, queued by the check
     alarm(0);
     type("\x03");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The byte crosses the pseudo-terminal in its own time on a busy machine.
+    for (int i = 0; i < 500 && !c.interrupted(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(c.interrupted());
     EXPECT_TRUE(c.interrupted());
     try {
@@ -552,9 +553,12 @@ TEST_F(PosixConsoleTest, OpenUrlRunsTheBrowserDetachedWithOneArgument) {
     c.open_url("--help");                       // not a web address: not opened
     c.open_url("file:///etc/passwd");
     c.open_url("https://example.com/a b;$(id)");
-    for (int i = 0; i < 400 && !std::filesystem::exists(seen); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // The opener runs on its own: wait for its whole line, however slowly.
+    auto whole_line = [&] {
+        std::string t = std::filesystem::exists(seen) ? test::slurp(seen) : "";
+        return !t.empty() && t.back() == '\n';
+    };
+    for (int i = 0; i < 500 && !whole_line(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     unsetenv("BROWSER");
     EXPECT_EQ(test::slurp(seen), "https://example.com/a b;$(id)\n");
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // no child left to reap
