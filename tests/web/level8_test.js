@@ -1,17 +1,19 @@
-// Level 8 on easy flown to the exit in the page with timed W holds: the last
-// part of the pipe (debug mode 1 from the command console, from column 150
-// through the last gates), flown by the native planner's plan (the
-// walkthrough it wrote) against the page's real clock; the ending story
-// skipped with Ctrl+Z. The whole flight from column 0 is the walkthrough
-// level8_exit_easy, replayed through the page's code by web.transcripts.
-// Also the frame time in the page.
+// Level 8 on easy flown to the exit in the page: the last part of the pipe
+// (debug mode 1 from the command console, from column 150 through the last
+// gates), flown by the native planner's plan (the walkthrough it wrote), W
+// set after each frame for the next poll; the ending story skipped with
+// Ctrl+Z. The whole flight from column 0 is the walkthrough level8_exit_easy,
+// replayed through the page's code by web.transcripts. Also the frame time in
+// the page.
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { run, sleep, check, SOURCE } = require('./pagelib.js');
+const { run, check, SOURCE } = require('./pagelib.js');
 
 const MAIN_MENU = '第一章节:矩阵探秘(已通关)';
-const FIRST_FRAME = '累计里程:148';
+const FIRST_MILEAGE = 148;
+const FIRST_FRAME = '累计里程:' + FIRST_MILEAGE;
+const STEP_MS = 50;
 const PIPE_HINT = '按W上升';
 const CLEARED = '第二章节:管道追踪(已通关)';
 const WON = '恭喜通关v1.1.1的全部内容!';
@@ -23,25 +25,26 @@ const ENDING_LATER = '你放下喷气背包';
 const CONSOLE = '控制台(第1页)';
 const COMMANDS = '控制台(请输入指令)';
 
-// The flight of a walkthrough: W presses at offsets from the previous press
-// (the first at the first frame's keystroke), each held for a while; and
-// whether that keystroke is a W.
+// The flight of a walkthrough as W held or not at each 50 ms poll from the
+// first frame's keystroke (a key other than W) on.
 function flight(script) {
   const lines = fs.readFileSync(script, 'utf8').split('\n').map(l => l.trim()).filter(l => l);
   let i = lines.findIndex(l => l.startsWith('# The flight')) + 1;
   check(i > 0, 'the walkthrough marks its flight');
+  check(lines[i] === 'key none', 'the flight starts with a key other than W');
   const holds = [];
   let at = 0;
-  const startsWithW = lines[i] !== 'key none';
-  if (!startsWithW) i++;
-  for (const l of lines.slice(i)) {
+  for (const l of lines.slice(i + 1)) {
     const m = /^key W(?: at \+(\d+))?(?: hold (\d+))?$/.exec(l);
     if (!m) break;
     at += Number(m[1] || 0);
     holds.push({ down: at, up: at + Number(m[2] || 100) });
   }
   check(holds.length > 5, 'the walkthrough holds a planned flight');
-  return { holds, startsWithW };
+  const end = Math.max(...holds.map(h => h.up));
+  const plan = [];
+  for (let t = 0; t <= end + STEP_MS; t += STEP_MS) plan.push(holds.some(h => h.down <= t && t < h.up));
+  return plan;
 }
 
 function stats(xs) {
@@ -51,7 +54,7 @@ function stats(xs) {
 }
 
 run('level8', async p => {
-  const { holds, startsWithW } = flight(path.join(SOURCE, 'tests', 'walkthroughs', 'level8_debug1_easy.script'));
+  const plan = flight(path.join(SOURCE, 'tests', 'walkthroughs', 'level8_debug1_easy.script'));
   await p.load();
   await p.waitFor('1.登录账号', 'the start menu');
   await p.account('tester', 'secret', 'Qg000');
@@ -85,24 +88,34 @@ run('level8', async p => {
   await p.waitFor(s => s.includes(FIRST_FRAME) && s.includes(PIPE_HINT), 'the first frame', 30000);
   await p.page.evaluate(() => { douding.frames = []; });
 
-  // Against the clock: every press and release at its time from the start.
-  const timeline = [];
-  for (const h of holds) {
-    timeline.push({ t: h.down, down: true });
-    timeline.push({ t: h.up, down: false });
-  }
-  timeline.sort((a, b) => a.t - b.t);
-  if (!startsWithW) await p.page.keyboard.press('KeyX');
-  const t0 = performance.now();
-  let late = 0;
-  for (const ev of timeline) {
-    const due = t0 + ev.t;
-    while (performance.now() < due - 3) await sleep(Math.max(0, due - performance.now() - 3));
-    while (performance.now() < due) { /* the last few ms exactly */ }
-    late = Math.max(late, performance.now() - due);
-    if (ev.down) await p.page.keyboard.down('KeyW');
-    else await p.page.keyboard.up('KeyW');
-  }
+  // Steered by the frames, not by the clock: as each frame is written, W is
+  // set for the next poll (50 ms on), so a busy machine cannot make a press
+  // late. The keys are the page's own key events, sent once the frame's
+  // write has returned and before the game's next poll.
+  await p.page.evaluate((plan, first) => {
+    let seen = window.written.length;
+    let last = -1;
+    let down = false;
+    const mileage = /累计里程:(\d+)/g;
+    const written = douding.write;
+    douding.write = t => {
+      written(t);
+      mileage.lastIndex = seen;
+      let m, found = null;
+      while ((m = mileage.exec(window.written))) found = m;
+      if (!found) return;
+      seen = mileage.lastIndex = found.index + found[0].length;
+      const i = Number(found[1]) - first;
+      if (i <= last) return;
+      last = i;
+      const want = i + 1 < plan.length && plan[i + 1];
+      if (want === down) return;
+      down = want;
+      setTimeout(() => window.dispatchEvent(new KeyboardEvent(want ? 'keydown' : 'keyup', { code: 'KeyW', key: 'w' })), 0);
+    };
+  }, plan, FIRST_MILEAGE);
+  // The first frame's key wait: a key other than W, as the walkthrough.
+  await p.page.keyboard.press('KeyX');
   // Skip the ending story while it types its first line: a short Ctrl+Z,
   // let go before the next screen polls.
   await p.waitFor(ENDING, 'the ending story', 10000);
@@ -117,7 +130,7 @@ run('level8', async p => {
   check((await p.readFile('userdata.txt')) === 'Wg00a', 'the save code after level 8');
 
   const frames = stats(await p.page.evaluate(() => douding.frames));
-  const figures = { level8_frame_ms: frames, schedule_late_ms: late };
+  const figures = { level8_frame_ms: frames };
   console.log('figures ' + JSON.stringify(figures));
   fs.mkdirSync(path.join(SOURCE, 'build', 'web-artifacts'), { recursive: true });
   fs.writeFileSync(path.join(SOURCE, 'build', 'web-artifacts', 'level8-figures.json'), JSON.stringify(figures, null, 2));
