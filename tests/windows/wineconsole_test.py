@@ -39,7 +39,8 @@ class Console:
         r = self.wine(os.path.join(self.work, "screen_reader.exe"), "douding.exe")
         return r.stdout.decode("utf-8", "replace") if r.returncode == 0 else None
 
-    def wait_for(self, text, timeout=20):
+    def wait_for(self, text, timeout=60):
+        # Long enough for wine to start a console on a busy two-core machine.
         text = text.rstrip()  # rows are read without their trailing blanks
         end = time.time() + timeout
         shown = None
@@ -131,8 +132,16 @@ def main():
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
                                 pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
-        display = os.read(r, 64).decode().strip()
+        # Xvfb writes the number and then the line break, and dies if the
+        # pipe is closed between the two: read the whole line.
+        line = b""
+        while not line.endswith(b"\n"):
+            part = os.read(r, 64)
+            if not part:
+                raise AssertionError("Xvfb gave no display number")
+            line += part
         os.close(r)
+        display = line.decode().strip()
         env = dict(os.environ, DISPLAY=":" + display, DOUDING_HOME=windows_path(work), HOME=work)
         env.pop("DOUDING_SITE", None)
         con = Console(work, env)
@@ -147,7 +156,7 @@ def main():
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         con.wait_for("请输入你要进行的操作")
         window = subprocess.run(["xdotool", "search", "--sync", "--name", "douding"], env=env,
-                                stdout=subprocess.PIPE, timeout=20).stdout.split()[0].decode()
+                                stdout=subprocess.PIPE, timeout=60).stdout.split()[0].decode()
         con.xdo("windowfocus", "--sync", window)
 
         # Log in, the name typed as a player types it.
@@ -202,11 +211,14 @@ def main():
         flight = [row for _, row in rows]
         assert len(flight) > 5 and flight[0] is not None, f"too few frames seen: {rows}"
         assert None not in flight[:-1], f"a frame was seen half drawn: {rows}"
-        steps = "".join({1: "f", -2: "r"}.get(b - a, "?") for a, b in zip(flight, flight[1:]) if b is not None)
+        # A busy machine may read a frame too late to see it: only steps
+        # between frames seen one after the other count.
+        steps = "".join({1: "f", -2: "r"}.get(b - a, "?") for (m, a), (n, b) in zip(rows, rows[1:])
+                        if b is not None and n == m + 1)
         assert re.fullmatch(r"f+r+f{3,}", steps), f"not fall, rise while W is held, fall after: {steps} {rows}"
         # The crash story ends on a key wait, which the W pressed in flight
         # answers: back to the main menu.
-        con.wait_for("请选择想要游玩的章节", timeout=30)
+        con.wait_for("请选择想要游玩的章节")
 
         # Ctrl+C ends the game.
         con.chord("c", 0.1)
