@@ -30,6 +30,13 @@
 
 namespace {
 
+// Waits up to 5 s for what another process or the pseudo-terminal brings in
+// its own time on a busy machine.
+template <class Done>
+void wait_until(Done done) {
+    for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 class PosixConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -398,8 +405,7 @@ TEST_F(PosixConsoleTest, InterruptedSeesCtrlCAndKeepsTheKeys) {
     c.wait_key();  // the a, queued by the check
     alarm(0);
     type("\x03");
-    // The byte crosses the pseudo-terminal in its own time on a busy machine.
-    for (int i = 0; i < 500 && !c.interrupted(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    wait_until([&] { return c.interrupted(); });
     EXPECT_TRUE(c.interrupted());
     EXPECT_TRUE(c.interrupted());
     try {
@@ -553,12 +559,11 @@ TEST_F(PosixConsoleTest, OpenUrlRunsTheBrowserDetachedWithOneArgument) {
     c.open_url("--help");                       // not a web address: not opened
     c.open_url("file:///etc/passwd");
     c.open_url("https://example.com/a b;$(id)");
-    // The opener runs on its own: wait for its whole line, however slowly.
-    auto whole_line = [&] {
+    // The opener runs on its own: its whole line.
+    wait_until([&] {
         std::string t = std::filesystem::exists(seen) ? test::slurp(seen) : "";
         return !t.empty() && t.back() == '\n';
-    };
-    for (int i = 0; i < 500 && !whole_line(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
     unsetenv("BROWSER");
     EXPECT_EQ(test::slurp(seen), "https://example.com/a b;$(id)\n");
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // no child left to reap

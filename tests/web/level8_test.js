@@ -104,7 +104,7 @@ run('level8', async p => {
       let m, found = null;
       while ((m = mileage.exec(window.written))) found = m;
       if (!found) return;
-      seen = mileage.lastIndex = found.index + found[0].length;
+      seen = found.index + found[0].length;
       const i = Number(found[1]) - first;
       if (i <= last) return;
       last = i;
