@@ -2,42 +2,62 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "account/account.h"
+#include "game_id.h"
 
 #include "menu/menu.h"
 #include "shell/files.h"
 #include "shell/home.h"
 #include "shell/platform/entry.h"
 #include "shell/platform/places.h"
+#include "shell/platform/random.h"
 #include "shell/platform/script.h"
 #include "shell/platform/terminal.h"
+#include "shell/record/format.h"
+#include "shell/record/recorder.h"
+#include "shell/record/replay.h"
+#include "shell/record/store.h"
+#include "shell/seams.h"
 #include "shell/screen_size.h"
 #include "shell/state.h"
 
 namespace {
 
+constexpr int EXIT_DIFFERS = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_INTERNAL = 70;
 constexpr int EXIT_CANTCREAT = 73;
 
 // --home DIR: DOUDING_HOME for this run.
 std::string home_arg;
+// --record FILE: where this session's recording goes.
+std::string record_arg;
 
 std::string game_home() { return home_arg.empty() ? dd::game_home() : home_arg; }
 
 // The help names the folders this run would use, so a player can find the files.
 void usage(std::FILE* to, const std::string& program_dir) {
     std::fputs(
-        "用法: douding [--home DIR] [--script FILE]\n"
-        "Usage: douding [--home DIR] [--script FILE]\n"
+        "用法: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript] [--check]]\n"
+        "Usage: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript] [--check]]\n"
         "\n"
         "  (no option)      play in this terminal\n"
         "  --home DIR       keep the game's files in DIR for this run (sets DOUDING_HOME)\n"
         "  --script FILE    play FILE headless and write a transcript to standard output\n"
+        "  --record FILE    record this session into FILE (terminal sessions are recorded\n"
+        "                   into recordings/ of the game folder anyway; DOUDING_RECORD=0 stops that)\n"
+        "  --replay FILE    play a recording back in this terminal (Space pause, + - speed,\n"
+        "                   . one step while paused, Q end); it reads and writes no game file\n"
+        "  --transcript     with --replay: write the script-mode transcript instead\n"
+        "  --check          with --replay: say whether the replay's screens are the recording's\n"
         "  --help           show this help\n"
         "  --version        show the version\n"
         "\n",
@@ -51,10 +71,12 @@ void usage(std::FILE* to, const std::string& program_dir) {
                  "  shipped notices: %s\n"
                  "Script mode runs in the current folder unless DOUDING_HOME is set.\n"
                  "\n"
+                 "Recordings (no passwords in them): %s\n"
                  "Settings (environment): DOUDING_HOME, DOUDING_SITE, DOUDING_HOLD_MS,\n"
-                 "DOUDING_PBKDF2_ITERATIONS, DOUDING_DESKTOP, XDG_DATA_HOME, XDG_DESKTOP_DIR;\nsee douding(6).\n",
+                 "DOUDING_PBKDF2_ITERATIONS, DOUDING_DESKTOP, DOUDING_RECORD, XDG_DATA_HOME,\nXDG_DESKTOP_DIR; see douding(6).\n",
                  home.empty() ? "(none: set DOUDING_HOME)" : home.c_str(),
-                 shipped.empty() ? "(not found)" : shipped.c_str());
+                 shipped.empty() ? "(not found)" : shipped.c_str(),
+                 home.empty() ? "recordings/ in the game folder" : (home + "/recordings/").c_str());
 }
 
 // Makes `dir` the current folder; false after saying why.
@@ -85,6 +107,45 @@ int play(plat::Console& con, void (*restore)(), std::string& message) {
     return status;
 }
 
+// A session being recorded: the decorator over the console, the file it
+// goes to, and the seams it answers for.
+struct Recording {
+    std::unique_ptr<rec::FileSink> sink;
+    std::unique_ptr<rec::Recorder> recorder;
+
+    // Starts recording `con` into `path`; false (and nothing recorded)
+    // when the file cannot be made.
+    bool start(plat::Console& con, const std::filesystem::path& path, std::uint64_t seed, bool script) {
+        sink = std::make_unique<rec::FileSink>(path);
+        if (!sink->ok()) return false;
+        rec::Header h;
+        h.program = DOUDING_VERSION;
+        h.game = DOUDING_GAME_HASH;
+        h.system = DOUDING_SYSTEM;
+        h.seed = seed;
+        h.script = script;
+        rec::FileSink* out = sink.get();
+        recorder = std::make_unique<rec::Recorder>(con, h, [out](std::string_view b) { (*out)(b); });
+        // The password file's content never enters a recording: the check's
+        // verdict stands for it.
+        recorder->set_secret_paths([](const std::string& path) { return dd::is_password_file(path); });
+        dd::install_seam_tap(recorder.get());
+        return true;
+    }
+    plat::Console& console(plat::Console& con) { return recorder ? *recorder : con; }
+    void finish(int status) {
+        if (!recorder) return;
+        recorder->finish(status);
+        dd::install_seam_tap(nullptr);
+    }
+};
+
+std::uint64_t fresh_seed(plat::Console& con) {
+    std::uint64_t seed = 0;
+    if (!plat::random_bytes(&seed, sizeof seed)) seed = static_cast<std::uint64_t>(con.steady_ms());
+    return seed;
+}
+
 // The script is read before the run moves to DOUDING_HOME, so a relative
 // path means the folder it was given in.
 int run_script(const char* path) {
@@ -100,18 +161,42 @@ int run_script(const char* path) {
         std::fprintf(stderr, "douding: %s:%d: %s\n", path, err.line, err.why.c_str());
         return EXIT_USAGE;
     }
+    std::filesystem::path record_path;
+    if (!record_arg.empty()) record_path = std::filesystem::absolute(plat::utf8_path(record_arg));
     // Scripts and their fixtures stay where they are unless told otherwise.
     std::string home = home_arg.empty() ? plat::env("DOUDING_HOME") : home_arg;
     if (!home.empty() && !go_home(home)) return EXIT_CANTCREAT;
     // Same script, same transcript: a fixed seed and a virtual clock.
     dd::reset_state(0);
     plat::ScriptConsole con(std::move(items), std::cout);
+    // Script mode records only when asked.
+    Recording recording;
+    if (!record_path.empty() && !recording.start(con, record_path, 0, true)) {
+        std::fprintf(stderr, "douding: cannot write the recording %s\n", record_arg.c_str());
+        return EXIT_CANTCREAT;
+    }
     std::string message;
-    int status = play(con, nullptr, message);
+    int status = play(recording.console(con), nullptr, message);
+    recording.finish(status);
     con.finish(status);
     std::cout.flush();
     if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
     return status;
+}
+
+// Where this terminal session's recording goes: --record FILE, else a new
+// file in recordings/ of the game folder (older ones pruned), unless
+// DOUDING_RECORD=0. Empty: none.
+std::filesystem::path session_file(std::int64_t wall, const std::filesystem::path& record_path) {
+    if (!record_path.empty()) return record_path;
+    if (plat::env("DOUDING_RECORD") == "0") return {};
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::current_path(ec) / "recordings";
+    std::filesystem::create_directory(dir, ec);
+    if (!std::filesystem::is_directory(dir, ec)) return {};
+    std::filesystem::path file = rec::new_name(dir, wall);
+    rec::prune(dir, file);
+    return file;
 }
 
 int run_terminal(const std::string& program_dir) {
@@ -120,6 +205,8 @@ int run_terminal(const std::string& program_dir) {
                    stderr);
         return EXIT_USAGE;
     }
+    std::filesystem::path record_path;
+    if (!record_arg.empty()) record_path = std::filesystem::absolute(plat::utf8_path(record_arg));
     std::string home = game_home();
     if (home.empty()) {
         std::fputs("douding: no home folder to keep the game in; set DOUDING_HOME or use --home DIR\n", stderr);
@@ -129,16 +216,125 @@ int run_terminal(const std::string& program_dir) {
     dd::refresh_pages(dd::shipped_strings_dir(program_dir), "strings");
     std::string message;
     int status;
+    std::filesystem::path file;
     try {
         std::unique_ptr<plat::Console> con = plat::make_terminal_console({dd::SCREEN_COLS, dd::SCREEN_ROWS});
-        status = play(*con, plat::restore_terminal, message);
+        std::uint64_t seed = fresh_seed(*con);
+        dd::reset_state(seed);
+        Recording recording;
+        file = session_file(con->wall_time(), record_path);
+        // A recording that cannot be made never keeps the player from playing.
+        if (!file.empty() && !recording.start(*con, file, seed, false)) file.clear();
+        status = play(recording.console(*con), nullptr, message);
+        recording.finish(status);
+        plat::restore_terminal();
     } catch (const plat::Stop& s) {
         plat::restore_terminal();
         status = s.status;
         message = s.message;
     }
+    if (!file.empty() && record_path.empty()) rec::prune(file.parent_path(), file);
     if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
     return status;
+}
+
+// --replay FILE [--transcript] [--check].
+struct ReplayArgs {
+    const char* file = nullptr;
+    bool transcript = false;
+    bool check = false;
+};
+
+int run_replay(const ReplayArgs& a) {
+    std::string why;
+    std::optional<std::string> bytes = dd::read_file(a.file, rec::MAX_FILE, &why);
+    if (!bytes) {
+        std::fprintf(stderr, "douding: %s: cannot read the recording: %s\n", a.file, why.c_str());
+        return EXIT_USAGE;
+    }
+    rec::Recording r;
+    if (!rec::decode(*bytes, r, why)) {
+        std::fprintf(stderr, "douding: %s: %s\n", a.file, why.c_str());
+        return EXIT_USAGE;
+    }
+    bytes.reset();
+    if (r.header.program != DOUDING_VERSION || r.header.game != DOUDING_GAME_HASH)
+        std::fprintf(stderr,
+                     "douding: warning: %s was recorded by douding %s (game %s), this is %s (game %s): "
+                     "screens may differ\n",
+                     a.file, r.header.program.c_str(), r.header.game.c_str(), DOUDING_VERSION, DOUDING_GAME_HASH);
+    bool live = !a.transcript && !a.check;
+    if (live && !plat::has_terminal()) {
+        std::fputs("douding: --replay needs a terminal; use --transcript or --check to replay headless\n", stderr);
+        return EXIT_USAGE;
+    }
+    // The replay touches no file of the player's: the recording answers.
+    dd::reset_state(r.header.seed);
+    std::ostringstream discard;
+    std::unique_ptr<plat::Console> out;
+    std::unique_ptr<plat::ScriptConsole> script;
+    if (live) {
+        out = plat::make_terminal_console({dd::SCREEN_COLS, dd::SCREEN_ROWS});
+    } else {
+        script = std::make_unique<plat::ScriptConsole>(rec::transcript_items(r),
+                                                        a.transcript ? static_cast<std::ostream&>(std::cout) : discard);
+    }
+    plat::Console& shown = live ? *out : static_cast<plat::Console&>(*script);
+    rec::ReplayOptions o;
+    o.live = live;
+    o.stop_at_difference = a.check;
+    rec::Replay replay(r, shown, o);
+    dd::install_seam_tap(&replay);
+    dd::set_console(&replay);
+    int status = 0;
+    std::string message, note;
+    bool cut = false;
+    try {
+        dd::run_game(&replay);
+    } catch (const plat::Stop& s) {
+        status = s.status;
+        message = s.message;
+    } catch (const plat::InputEnded&) {
+        status = 0;
+    } catch (const rec::Diverged& d) {
+        note = "differs from input " + std::to_string(d.input) + " on (" + d.why + ")";
+        status = EXIT_DIFFERS;
+    } catch (const rec::CutShort& c) {
+        cut = true;
+        note = "the recording stops short at input " + std::to_string(c.input) +
+               " (cut or crashed); replayed up to there";
+    } catch (const std::exception& e) {
+        status = EXIT_INTERNAL;
+        message = std::string("douding: internal error: ") + e.what();
+    }
+    dd::install_seam_tap(nullptr);
+    if (note.empty() && !cut) {
+        replay.finish(status);
+        if (replay.first_difference())
+            note = "differs from input " + std::to_string(*replay.first_difference()) + " on (" + replay.difference() + ")";
+    }
+    if (live) {
+        out.reset();
+        plat::restore_terminal();
+    } else {
+        script->finish(status);
+        std::cout.flush();
+    }
+    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+    if (cut) {
+        std::fprintf(stderr, "douding: %s: %s\n", a.file, note.c_str());
+        return EXIT_USAGE;
+    }
+    if (a.check) {
+        if (note.empty()) {
+            std::printf("%s: identical\n", a.file);
+            return 0;
+        }
+        std::printf("%s: %s\n", a.file, note.c_str());
+        return EXIT_DIFFERS;
+    }
+    if (!note.empty() && !replay.ended_by_player()) std::fprintf(stderr, "douding: %s: %s\n", a.file, note.c_str());
+    return replay.ended_by_player() ? 0 : status;
 }
 
 }  // namespace
@@ -146,6 +342,7 @@ int run_terminal(const std::string& program_dir) {
 int plat::run_program(const std::vector<std::string>& argv) {
     const int argc = static_cast<int>(argv.size());
     const char* script = nullptr;
+    ReplayArgs replay;
     bool help = false;
     for (int i = 1; i < argc; ++i) {
         const std::string& a = argv[i];
@@ -154,7 +351,11 @@ int plat::run_program(const std::vector<std::string>& argv) {
         } else if (a == "--version" || a == "-V") {
             std::printf("douding %s\n", DOUDING_VERSION);
             return 0;
-        } else if (a == "--script" || a == "--home") {
+        } else if (a == "--transcript") {
+            replay.transcript = true;
+        } else if (a == "--check") {
+            replay.check = true;
+        } else if (a == "--script" || a == "--home" || a == "--record" || a == "--replay") {
             if (i + 1 >= argc || argv[i + 1].empty()) {
                 std::fprintf(stderr, "douding: %s needs %s\n", a.c_str(), a == "--home" ? "a DIR" : "a FILE");
                 return EXIT_USAGE;
@@ -162,6 +363,10 @@ int plat::run_program(const std::vector<std::string>& argv) {
             ++i;
             if (a == "--home") {
                 home_arg = argv[i];
+            } else if (a == "--record") {
+                record_arg = argv[i];
+            } else if (a == "--replay") {
+                replay.file = argv[i].c_str();
             } else if (script) {
                 std::fprintf(stderr, "douding: unexpected argument '%s'\n", argv[i].c_str());
                 return EXIT_USAGE;
@@ -181,6 +386,15 @@ int plat::run_program(const std::vector<std::string>& argv) {
         usage(stdout, dd::program_dir());
         return 0;
     }
+    if ((replay.transcript || replay.check) && !replay.file) {
+        std::fputs("douding: --transcript and --check go with --replay FILE\n", stderr);
+        return EXIT_USAGE;
+    }
+    if (replay.file && (script || !record_arg.empty())) {
+        std::fputs("douding: --replay goes with neither --script nor --record\n", stderr);
+        return EXIT_USAGE;
+    }
+    if (replay.file) return run_replay(replay);
     if (script) return run_script(script);
     return run_terminal(dd::program_dir());
 }

@@ -26,6 +26,9 @@ std::string fs_name(std::string_view name_gbk);
 // "./user/" + the name's file-system form.
 std::string account_dir(std::string_view name_gbk);
 std::string password_file(std::string_view name_gbk);
+// True for a path that names an account's password record (in the game
+// folder, a work folder or a copy on the desktop): never kept in a recording.
+bool is_password_file(std::string_view path);
 std::string data_file(std::string_view name_gbk);
 
 // Folders inside ./user that are being built (a registration) or filled

@@ -5,7 +5,7 @@
 #include "shell/platform/crypto.h"
 #include "shell/platform/gbk.h"
 #include "shell/platform/places.h"
-#include "shell/platform/random.h"
+#include "shell/seams.h"
 
 namespace dd {
 
@@ -65,7 +65,7 @@ int new_record_iterations() {
 
 std::string make_record(std::string_view password_gbk, int iterations) {
     unsigned char raw[SALT_BYTES];
-    if (!plat::random_bytes(raw, sizeof raw)) return {};
+    if (!random_bytes(raw, sizeof raw)) return {};
     static const char hex[] = "0123456789abcdef";
     std::string salt;
     for (unsigned char b : raw) {
@@ -78,7 +78,9 @@ std::string make_record(std::string_view password_gbk, int iterations) {
     return std::string(RECORD_PREFIX) + std::to_string(iterations) + "$" + salt + "$" + hash;
 }
 
-bool password_check(std::string_view typed_gbk, std::string_view stored) {
+namespace {
+
+bool check_record(std::string_view typed_gbk, std::string_view stored) {
     if (stored.empty()) return false;
     if (stored.substr(0, RECORD_PREFIX.size()) != RECORD_PREFIX)
         return same_bytes(typed_gbk, stored);
@@ -96,6 +98,14 @@ bool password_check(std::string_view typed_gbk, std::string_view stored) {
     if (iterations < 0 || salt.empty() || hash.empty() || hash.find('$') != std::string_view::npos) return false;
     std::string want = derive(typed_gbk, salt, iterations);
     return !want.empty() && same_bytes(want, hash);
+}
+
+}  // namespace
+
+// The one place a password meets its record: a recording keeps only the
+// verdict, and a replay answers with it.
+bool password_check(std::string_view typed_gbk, std::string_view stored) {
+    return password_verdict([&] { return check_record(typed_gbk, stored); });
 }
 
 }  // namespace dd

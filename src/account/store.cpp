@@ -27,6 +27,13 @@ std::string fs_name(std::string_view name_gbk) { return plat::gbk_to_utf8(name_g
 
 std::string account_dir(std::string_view name_gbk) { return "./user/" + fs_name(name_gbk); }
 std::string password_file(std::string_view name_gbk) { return account_dir(name_gbk) + "/password/password.bqz"; }
+bool is_password_file(std::string_view path) {
+    constexpr std::string_view tail = "password/password.bqz";
+    if (path.size() < tail.size() || path.substr(path.size() - tail.size()) != tail) return false;
+    return path.size() == tail.size() || path[path.size() - tail.size() - 1] == '/' ||
+           path[path.size() - tail.size() - 1] == '\\';
+}
+
 std::string data_file(std::string_view name_gbk) { return account_dir(name_gbk) + "/userdata/info.bqz"; }
 
 void clean_stale_work() {

@@ -2,7 +2,7 @@
 #include "account/screens.h"
 #include "account/site.h"
 #include "shell/files.h"
-#include "shell/platform/process.h"
+#include "shell/seams.h"
 #include "shell/toolkit.h"
 
 namespace dd {
@@ -21,7 +21,7 @@ void get_new(Handle h) {
     // The fetch runs outside the console: show the line before it.
     h->flush();
     // Ctrl+C while it runs ends the run at once.
-    auto r = plat::fetch_url(site_base() + "/bqz/new_data.txt", "data.txt", [h] { return h->interrupted(); });
+    auto r = fetch_url(site_base() + "/bqz/new_data.txt", "data.txt", [h] { return h->interrupted(); });
     if (r == plat::FetchResult::Cancelled) throw plat::Stop{130, ""};
     if (first_line(read_file("data.txt").value_or("")) != DOUDING_VERSION) news = 1;
 }

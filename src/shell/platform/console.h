@@ -86,6 +86,25 @@ public:
     // or sleep then throws Stop{130}. For game code that waits outside the
     // console (the update fetch) and must stay stoppable.
     virtual bool interrupted() { return false; }
+
+    // For tools over the game (recordings, their replay); the game never
+    // calls these. Defaults answer "cannot tell".
+
+    // The keys of the keystroke the last wait_key took, in a script's words
+    // ("D", "Ctrl+E", "none"); "" when the backend cannot tell.
+    virtual std::string last_keystroke() { return {}; }
+
+    // The window's size in columns and rows; false when the backend cannot
+    // tell.
+    virtual bool window_size(int& cols, int& rows) {
+        (void)cols;
+        (void)rows;
+        return false;
+    }
+
+    // Takes one keystroke typed meanwhile without waiting, and returns its
+    // character (' ', '+', 'q'; 3 for Ctrl+C), or -1 when none is queued.
+    virtual int take_char() { return -1; }
 };
 
 }  // namespace plat

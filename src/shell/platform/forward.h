@@ -25,6 +25,9 @@ public:
     void open_url(const std::string& address) override { inner_.open_url(address); }
     void flush() override { inner_.flush(); }
     bool interrupted() override { return inner_.interrupted(); }
+    std::string last_keystroke() override { return inner_.last_keystroke(); }
+    bool window_size(int& cols, int& rows) override { return inner_.window_size(cols, rows); }
+    int take_char() override { return inner_.take_char(); }
 
 protected:
     Console& inner_;

@@ -242,7 +242,8 @@ void ScriptConsole::wait_key() {
     }
     Press p = queued_.front();
     queued_.pop_front();
-    marker("[[pause " + p.keys.text() + "]]");
+    last_keys_ = p.keys.text();
+    marker("[[pause " + last_keys_ + "]]");
 }
 
 bool ScriptConsole::held(int vk) {

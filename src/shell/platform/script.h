@@ -59,6 +59,7 @@ public:
     std::int64_t wall_time() override { return SCRIPT_EPOCH + now_ / 1000; }
     void message_box(std::string_view caption_gbk, std::string_view text_gbk) override;
     void open_url(const std::string& address) override;
+    std::string last_keystroke() override { return last_keys_; }
 
     // Writes the closing lines: any pending sleep, "[[end of script]]" when
     // the script was used up, and "[[exit N]]".
@@ -92,6 +93,7 @@ private:
     std::vector<Press> presses_; // every press, for held()
     bool used_up_ = false;
     char last_ = 0;
+    std::string last_keys_;
 };
 
 }  // namespace plat

@@ -14,6 +14,7 @@
 
 #include "shell/platform/gbk.h"
 #include "shell/platform/places.h"
+#include "shell/platform/script.h"
 #include "shell/platform/posix/frame.h"
 #include "shell/platform/posix/input.h"
 #include "shell/platform/posix/io.h"
@@ -84,6 +85,9 @@ public:
     void open_url(const std::string& address) override;
     void flush() override;
     bool interrupted() override;
+    std::string last_keystroke() override { return last_keys_; }
+    bool window_size(int& cols, int& rows) override { return posix::window_size(o_.out_fd, cols, rows); }
+    int take_char() override;
 
 private:
     // Writes to the terminal now and keeps it for a redraw of the frame.
@@ -114,6 +118,7 @@ private:
     bool sync_ = false;
     bool interrupt_ = false;  // Ctrl+C seen by interrupted(), not yet thrown
     bool restored_ = false;
+    std::string last_keys_;  // the keystroke the last wait took, as a script names it
 };
 
 PosixConsole* g_console = nullptr;
@@ -258,18 +263,49 @@ bool PosixConsole::interrupted() {
     return interrupt_;
 }
 
+// A keystroke in a script's words: Ctrl, a letter or a digit.
+static std::string keystroke_text(const keys::Keystroke& k) {
+    KeySet set;
+    std::uint32_t c = k.code;
+    set.ctrl = (k.mods & keys::CTRL) != 0;
+    if (c >= 1 && c <= 26 && c != '\t' && c != '\r' && c != '\n') {
+        set.ctrl = true;
+        c += 'A' - 1;
+    }
+    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) set.chars = std::string(1, static_cast<char>(c));
+    return set.text();
+}
+
 void PosixConsole::wait_key() {
     flush();
     auto& kb = parser_.keyboard();
     for (;;) {
         bool alive = pump(0);
         check_interrupt();
-        if (kb.take()) return;
+        if (auto k = kb.take()) {
+            last_keys_ = keystroke_text(*k);
+            return;
+        }
         if (!alive) throw InputEnded{};
         pump(in_.wake_time(NEVER));
         check_interrupt();
-        if (kb.take()) return;
+        if (auto k = kb.take()) {
+            last_keys_ = keystroke_text(*k);
+            return;
+        }
     }
+}
+
+int PosixConsole::take_char() {
+    flush();
+    pump(0);
+    auto& kb = parser_.keyboard();
+    if (kb.take_interrupt()) return 3;
+    auto k = kb.take();
+    if (!k) return -1;
+    if ((k->mods & keys::CTRL) && k->code >= 'a' && k->code <= 'z') return static_cast<int>(k->code - 'a' + 1);
+    return k->code < 128 ? static_cast<int>(k->code) : 0;
 }
 
 bool PosixConsole::held(int vk) {

@@ -1,0 +1,151 @@
+// The recording format (docs/recording.md): what crossed the seam into the
+// game, as a stream of events in blocks. Portable, no I/O: the encoder
+// hands finished blocks to a sink, the decoder takes the whole file's bytes
+// and refuses anything it cannot trust with one line saying why.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rec {
+
+inline constexpr char MAGIC[8] = {'\x89', 'D', 'D', 'R', '\r', '\n', '\x1a', '\n'};
+inline constexpr unsigned FORMAT_VERSION = 1;
+
+// Bounds the decoder holds a file to; the encoder never goes past them.
+inline constexpr std::size_t MAX_FILE = 64u << 20;
+inline constexpr std::size_t MAX_BLOCK = 4u << 20;
+inline constexpr std::size_t MAX_STRING = 2u << 20;  // a file's content, a line
+inline constexpr std::size_t MAX_EVENTS = 16u << 20;
+
+// One tag byte starts each event. Numbers are LEB128 varints ("u"), signed
+// ones zigzag-coded ("s"); strings are a "u" length and the bytes.
+enum class Tag : std::uint8_t {
+    Key = 1,        // u wait ms, string keys ("" when the backend cannot tell)
+    KeyEnd = 2,     // u wait ms: no keystroke could ever come
+    Same = 3,       // u n: the next n quiet calls (held polls, sleeps) go as before
+    HeldFlip = 4,   // u vk: the next held poll (of vk) answers the opposite
+    Line = 5,       // u wait ms, string text
+    HiddenLine = 6, // u wait ms, u length: a line read without echo
+    LineEnd = 7,    // u wait ms: typed input has run out
+    Steady = 8,     // s ms the clock is ahead of the mirrored clock
+    Wall = 9,       // s seconds since the previous wall reading (the first: since the start)
+    Box = 10,       // u ms until the message box was closed
+    Late = 11,      // u ms: the next sleep overran its time by that much
+    Random = 12,    // u ok, string bytes
+    Fetch = 13,     // u result (0 done, 1 failed, 2 cancelled), u ms it took
+    Verdict = 14,   // u matches
+    Window = 15,    // u cols, u rows
+    Check = 16,     // u32 (4 bytes, little-endian) hash of the output since the last check
+    Stop = 17,      // u status, string message: a console call stopped the run
+    File = 18,      // u op, u path index, u result, string data (see FileOp)
+    Path = 19,      // string path: gives the next path index
+    End = 20,       // u exit status: the session ended here
+};
+
+// File operations (Tag::File). `result` and `data` per op:
+enum class FileOp : std::uint8_t {
+    Read = 1,          // result 1 new content in data, 2 missing (data: why),
+                       // 3 same content as this path's last read, 4 withheld (a secret)
+    Write = 2,         // result 0/1
+    EntryAt = 3,       // result the Entry value
+    IsDir = 4,         // result 0/1
+    MakeDir = 5,       // result 0/1
+    MakeTempDir = 6,   // data the path made ("" none)
+    ListDir = 7,       // result 0 none, 1 names in data, each ended by '\0'
+    MoveToNew = 8,     // result the Moved value
+    MoveOver = 9,      // result 0/1
+    RemoveFile = 10,   // result 0/1
+    RemoveEmptyDir = 11,
+    Age = 12,          // result seconds * 1000 zigzag-coded (negative: none)
+    FlushDir = 13,     // result 0/1
+    LockDir = 14,      // result the Locked value
+};
+
+struct Header {
+    unsigned format = FORMAT_VERSION;
+    std::string program;      // "v1.2"
+    std::string game;         // hash of the game's texts and rules (hex)
+    std::string system;       // "posix", "windows", "web": informational
+    std::int64_t start_wall = 0;
+    std::int64_t start_steady = 0;
+    std::uint64_t seed = 0;
+    int cols = 0, rows = 0;   // the window at the start; 0 unknown
+    bool script = false;      // made in script mode
+};
+
+struct Event {
+    Tag tag{};
+    std::int64_t a = 0;  // the first number
+    std::int64_t b = 0;  // the second number (File: path index; Window: rows)
+    std::int64_t c = 0;  // File: result
+    std::string s;       // the string, if the tag has one
+};
+
+// 32-bit FNV-1a, fed piece by piece: the output checksum and the file
+// content fingerprint. Allocation-free.
+struct Hash {
+    std::uint32_t h = 2166136261u;
+    void add(std::string_view bytes) {
+        for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
+    }
+    void add_byte(unsigned char c) { h = (h ^ c) * 16777619u; }
+};
+
+// CRC-32 (IEEE), per block.
+std::uint32_t crc32(std::string_view bytes);
+
+// Builds events into the current block; flush() seals it and passes the
+// block's bytes to the sink. Appending to a block never allocates once the
+// buffer has grown to its working size.
+class Encoder {
+public:
+    using Sink = std::function<void(std::string_view)>;
+    explicit Encoder(Sink sink) : sink_(std::move(sink)) { buf_.reserve(4096); }
+
+    // The magic and the header block: once, first.
+    void header(const Header& h);
+
+    void tag(Tag t) { buf_.push_back(static_cast<char>(t)); ++events_; }
+    void u(std::uint64_t v);
+    void s(std::int64_t v) { u((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63)); }
+    void str(std::string_view v);
+    void u32(std::uint32_t v);
+
+    // Seals the block (nothing when empty) and hands it to the sink.
+    void flush();
+    std::size_t pending() const { return buf_.size(); }
+    std::uint64_t events() const { return events_; }
+    std::uint64_t bytes() const { return bytes_; }
+
+private:
+    void block(std::string_view payload);
+    Sink sink_;
+    std::string buf_;
+    std::string out_;
+    std::uint64_t events_ = 0;
+    std::uint64_t bytes_ = 0;
+};
+
+struct Recording {
+    Header header;
+    std::vector<Event> events;
+    bool complete = false;    // the End event was reached
+    std::size_t cut_at = 0;   // when incomplete: the bytes that could be used
+};
+
+// Decodes a whole file. False when the file is not a recording of a version
+// this build reads, or is damaged (a block whose checksum fails, an event
+// that makes no sense) or too large: `why` is one line. A file cut short
+// (a crash, a copy stopped half-way) is not an error: the complete blocks
+// are kept and `complete` stays false.
+bool decode(std::string_view bytes, Recording& out, std::string& why);
+
+// Names for the tags, in messages.
+const char* tag_name(Tag t);
+
+}  // namespace rec

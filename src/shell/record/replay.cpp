@@ -1,0 +1,405 @@
+#include "shell/record/replay.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "shell/platform/gbk.h"
+
+namespace rec {
+
+namespace {
+
+plat::KeySet keys_of(const std::string& text) {
+    plat::KeySet k;
+    std::size_t p = 0;
+    while (p <= text.size()) {
+        std::size_t e = text.find('+', p);
+        if (e == std::string::npos) e = text.size();
+        std::string part = text.substr(p, e - p);
+        if (part == "Ctrl")
+            k.ctrl = true;
+        else if (part.size() == 1)
+            k.chars += part;
+        p = e + 1;
+    }
+    std::sort(k.chars.begin(), k.chars.end());  // digits sort before letters
+    return k;
+}
+
+}  // namespace
+
+std::vector<plat::ScriptItem> transcript_items(const Recording& r) {
+    std::vector<plat::ScriptItem> items;
+    for (const Event& e : r.events) {
+        plat::ScriptItem it;
+        if (e.tag == Tag::Key) {
+            it.kind = plat::ScriptItem::Key;
+            it.keys = keys_of(e.s);
+        } else if (e.tag == Tag::Line) {
+            it.kind = plat::ScriptItem::Type;
+            it.text = plat::gbk_to_utf8(e.s);
+        } else if (e.tag == Tag::HiddenLine) {
+            it.kind = plat::ScriptItem::Type;
+            it.text.assign(static_cast<std::size_t>(e.b), 'x');
+        } else {
+            continue;
+        }
+        it.line = static_cast<int>(items.size() + 1);
+        items.push_back(std::move(it));
+    }
+    return items;
+}
+
+Replay::Replay(const Recording& r, plat::Console& out, ReplayOptions o)
+    : r_(r), out_(out), o_(o), cols_(r.header.cols), rows_(r.header.rows) {
+    m_.clock = m_.tick = r.header.start_steady;
+    m_.wall = r.header.start_wall;
+}
+
+[[noreturn]] void Replay::diverge(const std::string& why) { throw Diverged{next_ + 1, why}; }
+
+const Event* Replay::peek() {
+    while (next_ < r_.events.size()) {
+        const Event& e = r_.events[next_];
+        if (e.tag == Tag::Window) {
+            cols_ = static_cast<int>(e.a);
+            rows_ = static_cast<int>(e.b);
+        } else if (e.tag == Tag::Path) {
+            paths_.push_back(e.s);
+        } else {
+            return &e;
+        }
+        ++next_;
+    }
+    if (!r_.complete) throw CutShort{next_};
+    return nullptr;
+}
+
+void Replay::stops() {
+    const Event* e = peek();
+    if (!e) return;
+    if (e->tag == Tag::Stop) {
+        ++next_;
+        throw plat::Stop{static_cast<int>(e->a), e->s};
+    }
+    if (e->tag == Tag::KeyEnd) {
+        ++next_;
+        if (o_.live) {
+            live_wait(e->a, true);
+        } else {
+            // The script console writes the end of its script.
+            try {
+                out_.wait_key();
+            } catch (const plat::InputEnded&) {
+            }
+        }
+        throw plat::InputEnded{};
+    }
+}
+
+const Event& Replay::take(Tag t, const char* asked) {
+    if (run_left_ > 0) diverge(std::string("the game asks for ") + asked + " where the recording holds a held key or a sleep");
+    stops();
+    const Event* e = peek();
+    if (!e) diverge(std::string("the game asks for ") + asked + " after the recording's end");
+    if (e->tag != t) diverge(std::string("the game asks for ") + asked + " where the recording holds " + tag_name(e->tag));
+    ++next_;
+    return *e;
+}
+
+const std::string* Replay::path(std::int64_t index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= paths_.size()) return nullptr;
+    return &paths_[static_cast<std::size_t>(index)];
+}
+
+void Replay::compare(bool has_check, std::uint32_t want) {
+    bool same = has_check ? (m_.dirty && m_.out.h == want) : !m_.dirty;
+    m_.out = Hash{};
+    m_.dirty = false;
+    if (same || first_diff_) return;
+    first_diff_ = next_;
+    diff_why_ = "the screen differs";
+    if (o_.stop_at_difference) throw Diverged{next_, diff_why_};
+}
+
+void Replay::checkpoint() {
+    if (run_left_ > 0) diverge("the game waits for the player where the recording holds a held key or a sleep");
+    const Event* e = peek();
+    if (e && e->tag == Tag::Check) {
+        ++next_;
+        compare(true, static_cast<std::uint32_t>(e->a));
+    } else {
+        compare(false, 0);
+    }
+}
+
+bool Replay::quiet() {
+    if (run_left_ > 0) {
+        --run_left_;
+        return true;
+    }
+    stops();
+    const Event* e = peek();
+    if (e && e->tag == Tag::Same) {
+        ++next_;
+        run_left_ = static_cast<std::uint64_t>(e->a) - 1;
+        return true;
+    }
+    return false;
+}
+
+void Replay::write(std::string_view gbk) {
+    m_.write(gbk);
+    out_.write(gbk);
+}
+
+void Replay::set_attr(int attr) {
+    m_.mark('c', attr);
+    out_.set_attr(attr);
+}
+
+void Replay::clear() {
+    m_.mark('l', 0);
+    out_.clear();
+}
+
+void Replay::cursor(bool visible) {
+    m_.mark('v', visible);
+    out_.cursor(visible);
+}
+
+void Replay::open_url(const std::string& address) {
+    m_.mark('o', static_cast<std::int64_t>(address.size()));
+    m_.write(address);
+    // A replay never opens a page: the script console only writes it down.
+    if (!o_.live) out_.open_url(address);
+}
+
+void Replay::wait_key() {
+    checkpoint();
+    if (!o_.live) {
+        // The transcript's own keystroke, or the end of the script.
+        const Event* e = (stops(), peek());
+        if (e && e->tag == Tag::Key) out_.wait_key();
+    }
+    const Event& e = take(Tag::Key, "a keystroke");
+    last_keys_ = e.s.empty() ? "none" : e.s;
+    m_.clock += e.a;
+    if (o_.live) live_wait(e.a, true);
+}
+
+bool Replay::held(int vk) {
+    int slot = vk & 0xff;
+    if (quiet()) return m_.last_held[slot];
+    const Event* e = peek();
+    if (!e || e->tag != Tag::HeldFlip) diverge("the game asks whether a key is held where the recording holds " +
+                                               std::string(e ? tag_name(e->tag) : "its end"));
+    if (e->a != slot) diverge("the game asks about another key than the recording's");
+    ++next_;
+    m_.last_held[slot] = !m_.last_held[slot];
+    return m_.last_held[slot];
+}
+
+bool Replay::interrupted() {
+    if (quiet()) return m_.last_held[0];
+    const Event* e = peek();
+    if (!e || e->tag != Tag::HeldFlip || e->a != 0) diverge("the game asks for Ctrl+C where the recording holds " +
+                                                           std::string(e ? tag_name(e->tag) : "its end"));
+    ++next_;
+    m_.last_held[0] = !m_.last_held[0];
+    return m_.last_held[0];
+}
+
+bool Replay::read_line(std::string& line, bool echo) {
+    checkpoint();
+    stops();
+    const Event* e = peek();
+    if (!e || (e->tag != Tag::Line && e->tag != Tag::HiddenLine && e->tag != Tag::LineEnd))
+        diverge("the game reads a typed line where the recording holds " + std::string(e ? tag_name(e->tag) : "its end"));
+    ++next_;
+    m_.clock += e->a;
+    if (o_.live) live_wait(e->a, true);
+    if (e->tag == Tag::LineEnd) {
+        if (!o_.live) out_.read_line(line, echo);
+        line.clear();
+        return false;
+    }
+    if (e->tag == Tag::Line)
+        line = e->s;
+    else
+        line.assign(static_cast<std::size_t>(e->b), 'x');
+    if (!o_.live) {
+        std::string shown;
+        out_.read_line(shown, echo);
+    } else {
+        if (echo) out_.write(line);
+        out_.write("\n");
+    }
+    return true;
+}
+
+void Replay::after_sleep(std::int64_t requested) {
+    std::int64_t late = 0;
+    if (!quiet()) {
+        const Event* e = peek();
+        if (!e || e->tag != Tag::Late)
+            diverge("the game sleeps where the recording holds " + std::string(e ? tag_name(e->tag) : "its end"));
+        ++next_;
+        late = e->a;
+    }
+    m_.clock += late;
+    if (o_.live) {
+        live_wait(requested + late, false);
+    } else if (requested > 0) {
+        out_.sleep_ms(static_cast<long>(requested));
+    }
+    if (m_.tick_due()) {
+        const Event* e = peek();
+        if (e && e->tag == Tag::Check) {
+            ++next_;
+            compare(true, static_cast<std::uint32_t>(e->a));
+        } else {
+            compare(false, 0);
+        }
+    }
+}
+
+void Replay::sleep_ms(long ms) {
+    std::int64_t d = ms > 0 ? ms : 0;
+    m_.clock += d;
+    after_sleep(d);
+}
+
+void Replay::sleep_until(std::int64_t deadline_ms) {
+    std::int64_t d = deadline_ms > m_.clock ? deadline_ms - m_.clock : 0;
+    m_.clock += d;
+    after_sleep(d);
+}
+
+std::int64_t Replay::steady_ms() {
+    const Event& e = take(Tag::Steady, "the clock");
+    m_.clock += e.a;
+    return m_.clock;
+}
+
+std::int64_t Replay::wall_time() {
+    const Event& e = take(Tag::Wall, "the date");
+    m_.wall += e.a;
+    return m_.wall;
+}
+
+void Replay::message_box(std::string_view caption, std::string_view text) {
+    m_.mark('b', static_cast<std::int64_t>(caption.size()));
+    m_.write(caption);
+    m_.write(text);
+    checkpoint();
+    const Event& e = take(Tag::Box, "a message box");
+    m_.clock += e.a;
+    if (o_.live)
+        live_wait(e.a, true);
+    else
+        out_.message_box(caption, text);
+}
+
+bool Replay::window_size(int& cols, int& rows) {
+    if (cols_ <= 0 || rows_ <= 0) return false;
+    cols = cols_;
+    rows = rows_;
+    return true;
+}
+
+bool Replay::random_bytes(void* buf, std::size_t n) {
+    const Event& e = take(Tag::Random, "random bytes");
+    if (e.a == 0) return false;
+    if (e.s.size() != n) diverge("the game asks for another number of random bytes than the recording holds");
+    std::memcpy(buf, e.s.data(), n);
+    return true;
+}
+
+plat::FetchResult Replay::fetch_url(const std::string&, const std::filesystem::path&, const std::function<bool()>&) {
+    const Event& e = take(Tag::Fetch, "the update fetch");
+    m_.clock += e.b;
+    if (o_.live) live_wait(e.b, false);
+    return e.a == 0 ? plat::FetchResult::Done : e.a == 1 ? plat::FetchResult::Failed : plat::FetchResult::Cancelled;
+}
+
+bool Replay::password_verdict(const std::function<bool()>&) {
+    return take(Tag::Verdict, "a password check").a != 0;
+}
+
+void Replay::finish(int status) {
+    if (run_left_ == 0) {
+        const Event* e = nullptr;
+        try {
+            e = peek();
+        } catch (const CutShort&) {
+            e = nullptr;
+        }
+        if (e && e->tag == Tag::Check) {
+            ++next_;
+            compare(true, static_cast<std::uint32_t>(e->a));
+            e = next_ < r_.events.size() ? &r_.events[next_] : nullptr;
+        } else if (m_.dirty) {
+            compare(false, 0);
+        }
+        if (e && e->tag == Tag::End) {
+            ++next_;
+            if (e->a != status && !first_diff_) {
+                first_diff_ = next_;
+                diff_why_ = "the run ends with another status";
+            }
+            return;
+        }
+    }
+    if (quit_) return;
+    if (next_ < r_.events.size() && !first_diff_) {
+        first_diff_ = next_ + 1;
+        diff_why_ = "the game ended where the recording goes on";
+    }
+}
+
+// ---- live pacing --------------------------------------------------------------
+
+void Replay::controls() {
+    for (;;) {
+        int c = out_.take_char();
+        if (c < 0) break;
+        if (c == ' ') {
+            paused_ = !paused_;
+        } else if (c == '+' || c == '=') {
+            speed_ = std::min(16.0, speed_ * 2);
+        } else if (c == '-' || c == '_') {
+            speed_ = std::max(0.5, speed_ / 2);
+        } else if (c == '.') {
+            step_ = true;
+        } else if (c == 'q' || c == 'Q' || c == 3) {
+            quit_ = true;
+            throw plat::Stop{0, ""};
+        }
+    }
+}
+
+void Replay::live_wait(std::int64_t ms, bool input) {
+    if (input && ms > o_.longest_wait_ms) ms = o_.longest_wait_ms;
+    owed_ms_ += static_cast<double>(ms) / speed_;
+    out_.flush();
+    // A slice at a time, so the controls answer within a tenth of a second.
+    while (owed_ms_ >= 1 || paused_) {
+        controls();
+        if (paused_) {
+            if (step_ && input) {
+                step_ = false;
+                owed_ms_ = 0;
+                break;
+            }
+            out_.sleep_ms(50);
+            continue;
+        }
+        long slice = static_cast<long>(std::min(owed_ms_, 100.0));
+        out_.sleep_ms(slice);
+        owed_ms_ -= static_cast<double>(slice);
+    }
+    step_ = false;
+}
+
+}  // namespace rec

@@ -1,0 +1,125 @@
+// Replaying a recording: a console that answers the game from the recording
+// and shows what the game draws on another console, either a live one at
+// the recording's own pace (with controls) or the script console, whose
+// transcript is then what script mode would have written.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/platform/console.h"
+#include "shell/platform/script.h"
+#include "shell/record/format.h"
+#include "shell/record/recorder.h"
+#include "shell/seams.h"
+
+namespace rec {
+
+// The replay cannot go on: the game asked for something other than what
+// the recording holds next, or (with `stop_at_difference`) the screens
+// differ. `input` is the number of the recording's event where it happened.
+struct Diverged {
+    std::uint64_t input;
+    std::string why;
+};
+
+// The recording ends (cut short) where the game still asks.
+struct CutShort {
+    std::uint64_t input;
+};
+
+struct ReplayOptions {
+    // Live: pace to the recording's clock and take the controls from the
+    // output console; otherwise no time passes.
+    bool live = false;
+    // Stop (Diverged) at the first checksum that differs.
+    bool stop_at_difference = false;
+    // A key wait of the player's longer than this is shortened in a live
+    // replay: nothing moves on screen meanwhile.
+    std::int64_t longest_wait_ms = 5000;
+};
+
+// The script items that make a script console write the transcript of this
+// recording: its keystrokes and typed lines, in order.
+std::vector<plat::ScriptItem> transcript_items(const Recording& r);
+
+class Replay : public plat::Console, public dd::SeamTap {
+public:
+    Replay(const Recording& r, plat::Console& out, ReplayOptions o);
+
+    // The game ended with `status`: checks the last output and the end.
+    void finish(int status);
+
+    // The first event from which the screens differed, if any.
+    std::optional<std::uint64_t> first_difference() const { return first_diff_; }
+    // Why it differed, in a few words.
+    const std::string& difference() const { return diff_why_; }
+    // The event the replay has reached.
+    std::uint64_t position() const { return next_; }
+    bool ended_by_player() const { return quit_; }
+
+    // plat::Console
+    void write(std::string_view gbk) override;
+    void set_attr(int attr) override;
+    void clear() override;
+    void cursor(bool visible) override;
+    void wait_key() override;
+    bool held(int vk) override;
+    bool read_line(std::string& line, bool echo) override;
+    void sleep_ms(long ms) override;
+    void sleep_until(std::int64_t deadline_ms) override;
+    std::int64_t steady_ms() override;
+    std::int64_t wall_time() override;
+    void message_box(std::string_view caption, std::string_view text) override;
+    void open_url(const std::string& address) override;
+    void flush() override { out_.flush(); }
+    bool interrupted() override;
+    std::string last_keystroke() override { return last_keys_; }
+    bool window_size(int& cols, int& rows) override;
+
+    // dd::SeamTap
+    bool random_bytes(void* buf, std::size_t n) override;
+    plat::FetchResult fetch_url(const std::string& url, const std::filesystem::path& to,
+                                const std::function<bool()>& cancelled) override;
+    bool password_verdict(const std::function<bool()>& check) override;
+
+    // For the files tap: the next event, which must be `t`.
+    const Event& take(Tag t, const char* asked);
+    // A path index as the recording numbered it.
+    const std::string* path(std::int64_t index) const;
+
+private:
+    const Event* peek();
+    void stops();
+    [[noreturn]] void diverge(const std::string& why);
+    void checkpoint();
+    void compare(bool has_check, std::uint32_t want);
+    // A held poll, a sleep: true when its answer is as before; a flip or a
+    // late sleep is left next.
+    bool quiet();
+    void after_sleep(std::int64_t requested);
+    void live_wait(std::int64_t ms, bool input);
+    void controls();
+
+    const Recording& r_;
+    plat::Console& out_;
+    ReplayOptions o_;
+    std::size_t next_ = 0;
+    std::uint64_t run_left_ = 0;
+    Mirror m_;
+    int cols_, rows_;
+    std::string last_keys_;
+    std::optional<std::uint64_t> first_diff_;
+    std::string diff_why_;
+    std::vector<std::string> paths_;
+    // Live pacing.
+    double speed_ = 1.0;
+    bool paused_ = false;
+    bool step_ = false;
+    bool quit_ = false;
+    double owed_ms_ = 0;
+};
+
+}  // namespace rec

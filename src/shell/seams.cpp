@@ -1,0 +1,22 @@
+#include "shell/seams.h"
+
+#include "shell/platform/random.h"
+
+namespace dd {
+
+namespace {
+SeamTap* tap = nullptr;
+}
+
+void install_seam_tap(SeamTap* t) { tap = t; }
+
+bool random_bytes(void* buf, std::size_t n) { return tap ? tap->random_bytes(buf, n) : plat::random_bytes(buf, n); }
+
+plat::FetchResult fetch_url(const std::string& url, const std::filesystem::path& to,
+                            const std::function<bool()>& cancelled) {
+    return tap ? tap->fetch_url(url, to, cancelled) : plat::fetch_url(url, to, cancelled);
+}
+
+bool password_verdict(const std::function<bool()>& check) { return tap ? tap->password_verdict(check) : check(); }
+
+}  // namespace dd

@@ -1,0 +1,41 @@
+// The seams beside the console that a recording answers: random bytes, the
+// update fetch and the password check's verdict. Game code calls these,
+// never the platform's functions, so a session can be recorded and replayed
+// (shell/record/). With nothing installed each is the platform's own.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "shell/platform/process.h"
+
+namespace dd {
+
+// plat::random_bytes, or the recorded bytes on replay.
+bool random_bytes(void* buf, std::size_t n);
+
+// plat::fetch_url, or the recorded result on replay (which fetches nothing
+// and writes nothing).
+plat::FetchResult fetch_url(const std::string& url, const std::filesystem::path& to,
+                            const std::function<bool()>& cancelled);
+
+// Whether a typed password matches the stored record: `check` decides,
+// unless a replay answers from the recording, which keeps only the verdict.
+bool password_verdict(const std::function<bool()>& check);
+
+// What stands in for the platform at those seams.
+class SeamTap {
+public:
+    virtual ~SeamTap() = default;
+    virtual bool random_bytes(void* buf, std::size_t n) = 0;
+    virtual plat::FetchResult fetch_url(const std::string& url, const std::filesystem::path& to,
+                                        const std::function<bool()>& cancelled) = 0;
+    virtual bool password_verdict(const std::function<bool()>& check) = 0;
+};
+
+// Installs `tap` (nullptr: the platform's own again).
+void install_seam_tap(SeamTap* tap);
+
+}  // namespace dd
