@@ -13,8 +13,7 @@ namespace dd {
 // Creates one directory, not its parents; any failure is ignored.
 void createDir(const std::string& path);
 // Account files and folders are private to the player.
-inline constexpr unsigned ACCOUNT_DIR_MODE = 0700;
-inline constexpr unsigned ACCOUNT_FILE_MODE = 0600;
+inline constexpr Access ACCOUNT_ACCESS = Access::Private;
 // True only when the path names an existing directory.
 bool isDirExist(const std::string& path);
 

@@ -24,7 +24,7 @@ bool copy_entry(const std::string& from, const std::string& to) {
     auto bytes = read_file(from);
     // The write renames onto `to`: a link there is replaced, never written
     // through.
-    return bytes && write_whole(to, *bytes, ACCOUNT_FILE_MODE);
+    return bytes && write_whole(to, *bytes, ACCOUNT_ACCESS);
 }
 
 // A folder to copy into: an existing real folder, or one made now. Never a
@@ -32,7 +32,7 @@ bool copy_entry(const std::string& from, const std::string& to) {
 bool into_dir(const std::string& path, bool* made = nullptr) {
     Entry e = entry_at(path);
     if (e == Entry::dir) return true;
-    if (e != Entry::missing || !make_dir(path, ACCOUNT_DIR_MODE)) return false;
+    if (e != Entry::missing || !make_dir(path, ACCOUNT_ACCESS)) return false;
     if (made) *made = true;
     return true;
 }
@@ -176,7 +176,7 @@ void download(Handle h) {
     std::string folder = desktop + "/" + fs_name(name);
 
     if (choice == 1) {
-        make_dir(folder, ACCOUNT_DIR_MODE);
+        make_dir(folder, ACCOUNT_ACCESS);
         if (!isDirExist(folder) || !copy_two_levels(account_dir(name), folder))
             return red_line(h, "\n操作失败：存档未能完整复制到桌面");
         sayln(h, 10, "\n存档已下载至桌面");
