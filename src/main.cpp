@@ -22,8 +22,7 @@
 #include "shell/platform/script.h"
 #include "shell/platform/terminal.h"
 #include "shell/record/format.h"
-#include "shell/record/recorder.h"
-#include "shell/record/replay.h"
+#include "shell/record/session.h"
 #include "shell/record/store.h"
 #include "shell/seams.h"
 #include "shell/screen_size.h"
@@ -107,11 +106,11 @@ int play(plat::Console& con, void (*restore)(), std::string& message) {
     return status;
 }
 
-// A session being recorded: the decorator over the console, the file it
-// goes to, and the seams it answers for.
+// A session being recorded, when it is: the decorators at every seam and
+// the file the recording goes to.
 struct Recording {
     std::unique_ptr<rec::FileSink> sink;
-    std::unique_ptr<rec::Recorder> recorder;
+    std::unique_ptr<rec::RecordingSession> session;
 
     // Starts recording `con` into `path`; false (and nothing recorded)
     // when the file cannot be made.
@@ -125,18 +124,16 @@ struct Recording {
         h.seed = seed;
         h.script = script;
         rec::FileSink* out = sink.get();
-        recorder = std::make_unique<rec::Recorder>(con, h, [out](std::string_view b) { (*out)(b); });
         // The password file's content never enters a recording: the check's
         // verdict stands for it.
-        recorder->set_secret_paths([](const std::string& path) { return dd::is_password_file(path); });
-        dd::install_seam_tap(recorder.get());
+        session = std::make_unique<rec::RecordingSession>(
+            con, h, [out](std::string_view b) { (*out)(b); },
+            [](const std::string& path) { return dd::is_password_file(path); });
         return true;
     }
-    plat::Console& console(plat::Console& con) { return recorder ? *recorder : con; }
+    plat::Console& console(plat::Console& con) { return session ? session->console() : con; }
     void finish(int status) {
-        if (!recorder) return;
-        recorder->finish(status);
-        dd::install_seam_tap(nullptr);
+        if (session) session->finish(status);
     }
 };
 
@@ -283,58 +280,30 @@ int run_replay(const ReplayArgs& a) {
     rec::ReplayOptions o;
     o.live = live;
     o.stop_at_difference = a.check;
-    rec::Replay replay(r, shown, o);
-    dd::install_seam_tap(&replay);
-    dd::set_console(&replay);
-    int status = 0;
-    std::string message, note;
-    bool cut = false;
-    try {
-        dd::run_game(&replay);
-    } catch (const plat::Stop& s) {
-        status = s.status;
-        message = s.message;
-    } catch (const plat::InputEnded&) {
-        status = 0;
-    } catch (const rec::Diverged& d) {
-        note = "differs from input " + std::to_string(d.input) + " on (" + d.why + ")";
-        status = EXIT_DIFFERS;
-    } catch (const rec::CutShort& c) {
-        cut = true;
-        note = "the recording stops short at input " + std::to_string(c.input) +
-               " (cut or crashed); replayed up to there";
-    } catch (const std::exception& e) {
-        status = EXIT_INTERNAL;
-        message = std::string("douding: internal error: ") + e.what();
-    }
-    dd::install_seam_tap(nullptr);
-    if (note.empty() && !cut) {
-        replay.finish(status);
-        if (replay.first_difference())
-            note = "differs from input " + std::to_string(*replay.first_difference()) + " on (" + replay.difference() + ")";
-    }
+    rec::Outcome end = rec::replay(r, shown, o, [](plat::Console& c) {
+        dd::set_console(&c);
+        dd::run_game(&c);
+    });
     if (live) {
         out.reset();
         plat::restore_terminal();
     } else {
-        script->finish(status);
+        script->finish(end.status);
         std::cout.flush();
     }
-    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-    if (cut) {
+    if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
+    std::string note = rec::describe(end);
+    if (end.how == rec::Outcome::Cut) {
         std::fprintf(stderr, "douding: %s: %s\n", a.file, note.c_str());
         return EXIT_USAGE;
     }
     if (a.check) {
-        if (note.empty()) {
-            std::printf("%s: identical\n", a.file);
-            return 0;
-        }
-        std::printf("%s: %s\n", a.file, note.c_str());
-        return EXIT_DIFFERS;
+        std::printf("%s: %s\n", a.file, note.empty() ? "identical" : note.c_str());
+        return note.empty() ? 0 : EXIT_DIFFERS;
     }
-    if (!note.empty() && !replay.ended_by_player()) std::fprintf(stderr, "douding: %s: %s\n", a.file, note.c_str());
-    return replay.ended_by_player() ? 0 : status;
+    if (end.quit) return 0;
+    if (!note.empty()) std::fprintf(stderr, "douding: %s: %s\n", a.file, note.c_str());
+    return end.how == rec::Outcome::Differs && end.status == 0 ? EXIT_DIFFERS : end.status;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "shell/record/format.h"
 #include "support/harness.h"
 
 namespace {
@@ -118,6 +119,73 @@ TEST_F(Cli, WithoutATerminalItSaysSoInOneLine) {
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find("terminal"), std::string::npos);
+}
+
+// Recordings from the command line: made on request in script mode,
+// replayed to the same transcript, checked, refused in one line when bad,
+// and replayed with a warning when another game made them.
+TEST_F(Cli, RecordingsReplayCheckAndRefuse) {
+    test::spit("s.txt", "type 9\n");
+    auto plain = run("--script s.txt");
+    EXPECT_TRUE(std::filesystem::is_empty(".") == false);
+    EXPECT_FALSE(std::filesystem::exists("recordings")) << "script mode records only when asked";
+    auto made = run("--script s.txt --record r.ddrec");
+    EXPECT_EQ(made.out, plain.out);
+    auto again = run("--replay r.ddrec --transcript");
+    EXPECT_EQ(again.status, made.status);
+    EXPECT_EQ(again.out, made.out);
+    auto check = run("--replay r.ddrec --check");
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.out, "r.ddrec: identical\n");
+    EXPECT_EQ(check.err, "");
+
+    // Another version of the game: the same header but for its version.
+    std::string bytes = test::slurp("r.ddrec");
+    rec::Recording r;
+    std::string why;
+    ASSERT_TRUE(rec::decode(bytes, r, why)) << why;
+    r.header.program = "v0.9";
+    std::string old;
+    rec::Encoder enc([&](std::string_view b) { old.append(b); });
+    enc.header(r.header);
+    for (const rec::Event& e : r.events) rec::put(enc, e);
+    enc.flush();
+    test::spit("old.ddrec", old);
+    auto warned = run("--replay old.ddrec --check");
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_EQ(warned.out, "old.ddrec: identical\n");
+    EXPECT_NE(warned.err.find("recorded by douding v0.9"), std::string::npos) << warned.err;
+    EXPECT_NE(warned.err.find("screens may differ"), std::string::npos);
+
+    struct Bad {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    } bad[] = {
+        {"text", "type 9\n", "douding: bad.ddrec: not a recording of this game\n"},
+        {"cut", bytes.substr(0, bytes.size() - 3), nullptr},
+        {"empty", "", "douding: bad.ddrec: not a recording: it is cut short before its header\n"},
+    };
+    for (const Bad& b : bad) {
+        test::spit("bad.ddrec", b.bytes);
+        auto got = run("--replay bad.ddrec --transcript");
+        EXPECT_EQ(got.status, 2) << b.name;
+        EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1) << b.name << ": " << got.err;
+        if (b.says) {
+            EXPECT_EQ(got.err, b.says) << b.name;
+            EXPECT_EQ(got.out, "") << b.name;
+        } else {
+            EXPECT_NE(got.err.find("stops short"), std::string::npos) << got.err;
+        }
+    }
+    auto missing = run("--replay nowhere.ddrec");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("cannot read the recording"), std::string::npos) << missing.err;
+    for (const char* wrong : {"--check", "--transcript", "--replay r.ddrec --script s.txt", "--record"}) {
+        auto w = run(wrong);
+        EXPECT_EQ(w.status, 2) << wrong;
+    }
+    EXPECT_EQ(std::filesystem::exists("recordings"), false);
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ Options before the arguments:
   --same-as BINARY  also play the script with BINARY (run directly) in a
                     fresh folder of its own: the transcripts and exit
                     statuses must be byte for byte the same
+  --record          play with --record, then replay the recording in an
+                    empty folder: `--replay --transcript` must give the same
+                    transcript and exit status, `--replay --check` must say
+                    "identical"
 """
 import os
 import re
@@ -53,7 +57,7 @@ def largest_screen(transcript):
     return cols, rows
 
 
-def play(command, script, strings, setup):
+def play(command, script, strings, setup, record=None):
     """Plays the script in a fresh folder; returns the process and the folder's
     TemporaryDirectory (still there, for the file checks)."""
     work_dir = tempfile.TemporaryDirectory(prefix="douding-walk-")
@@ -81,15 +85,46 @@ def play(command, script, strings, setup):
     env = dict(os.environ, HOME=work, DOUDING_DESKTOP="Desktop")
     env.pop("DOUDING_SITE", None)
     env.pop("DOUDING_HOME", None)
-    proc = subprocess.run(command + ["--script", script], cwd=work, env=env,
+    extra = ["--record", record] if record else []
+    proc = subprocess.run(command + ["--script", script] + extra, cwd=work, env=env,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
     return proc, work_dir
 
 
+def replay_checks(command, recording, played, empty):
+    """The recording replays, with no game folder, to the played transcript."""
+    failures = []
+    env = dict(os.environ)
+    env.pop("DOUDING_HOME", None)
+    again = subprocess.run(command + ["--replay", recording, "--transcript"], cwd=empty, env=env,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    if again.stdout != played.stdout:
+        a, b = played.stdout, again.stdout
+        at = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]), min(len(a), len(b)))
+        failures.append(f"the replay's transcript differs at byte {at}: "
+                        f"{a[max(0, at - 80):at + 80]!r} != {b[max(0, at - 80):at + 80]!r}; "
+                        f"{again.stderr.decode('utf-8', 'replace')}")
+    if again.returncode != played.returncode:
+        failures.append(f"the replay exits {again.returncode}, the game exited {played.returncode}")
+    check = subprocess.run(command + ["--replay", recording, "--check"], cwd=empty, env=env,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    said = check.stdout.decode("utf-8", "replace").strip()
+    if check.returncode != 0 or not said.endswith(": identical"):
+        failures.append(f"--check says {said!r} ({check.returncode}) "
+                        f"{check.stderr.decode('utf-8', 'replace')}")
+    if os.listdir(empty) != [os.path.basename(recording)]:
+        failures.append(f"the replay wrote files: {sorted(os.listdir(empty))}")
+    return failures
+
+
 def main():
     args = sys.argv[1:]
-    emulator, same_as = [], None
-    while args and args[0] in ("--emulator", "--same-as"):
+    emulator, same_as, record = [], None, False
+    while args and args[0] in ("--emulator", "--same-as", "--record"):
+        if args[0] == "--record":
+            record = True
+            args = args[1:]
+            continue
         if args[0] == "--emulator":
             emulator.append(args[1])
         else:
@@ -112,11 +147,15 @@ def main():
             elif key in ("account", "file"):
                 setup.append((key, rest))
 
-    proc, work_dir = play(emulator + [binary], script, strings, setup)
-    with work_dir:
+    rec_dir = tempfile.TemporaryDirectory(prefix="douding-rec-")
+    recording = os.path.join(rec_dir.name, "walk.ddrec") if record else None
+    proc, work_dir = play(emulator + [binary], script, strings, setup, recording)
+    with work_dir, rec_dir:
         work = work_dir.name
         transcript = proc.stdout.decode("utf-8", errors="replace")
         failures = []
+        if record:
+            failures += replay_checks(emulator + [binary], recording, proc, rec_dir.name)
         if same_as:
             native, native_dir = play([same_as], script, strings, setup)
             native_dir.cleanup()

@@ -57,9 +57,9 @@ void forget(std::string& secret) {
 }
 
 int new_record_iterations() {
-    std::string env = plat::env("DOUDING_PBKDF2_ITERATIONS");
-    if (env.empty()) return DEFAULT_ITERATIONS;
-    long v = parse_count(env, MIN_ITERATIONS, MAX_ITERATIONS);
+    std::string set = env("DOUDING_PBKDF2_ITERATIONS");
+    if (set.empty()) return DEFAULT_ITERATIONS;
+    long v = parse_count(set, MIN_ITERATIONS, MAX_ITERATIONS);
     return v < 0 ? DEFAULT_ITERATIONS : static_cast<int>(v);
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "account/site.h"
-#include "shell/platform/places.h"
+#include "shell/seams.h"
 
 namespace dd {
 
@@ -67,7 +67,7 @@ bool site_ok(std::string_view s) {
 }
 
 std::string site_base() {
-    std::string s = plat::env("DOUDING_SITE");
+    std::string s = env("DOUDING_SITE");
     if (s.empty() || !site_ok(s)) return DEFAULT_SITE;
     if (s.back() == '/') s.pop_back();
     return s;

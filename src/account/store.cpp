@@ -3,6 +3,7 @@
 #include "save/save.h"
 #include "shell/platform/gbk.h"
 #include "shell/platform/places.h"
+#include "shell/seams.h"
 
 namespace dd {
 
@@ -101,9 +102,9 @@ std::string first_word(const std::string& path, bool& opened) {
 std::string desktop_dir() {
     // The override, the same on every system: when set it is the desktop,
     // or there is none.
-    std::string chosen = plat::env("DOUDING_DESKTOP");
+    std::string chosen = env("DOUDING_DESKTOP");
     if (!chosen.empty()) return isDirExist(chosen) ? chosen : std::string();
-    return plat::path_utf8(plat::desktop_folder());
+    return desktop_folder();
 }
 
 }  // namespace dd

@@ -1,5 +1,7 @@
 #include "shell/seams.h"
 
+#include "shell/platform/gbk.h"
+#include "shell/platform/places.h"
 #include "shell/platform/random.h"
 
 namespace dd {
@@ -18,5 +20,15 @@ plat::FetchResult fetch_url(const std::string& url, const std::filesystem::path&
 }
 
 bool password_verdict(const std::function<bool()>& check) { return tap ? tap->password_verdict(check) : check(); }
+
+std::string env(const std::string& name) {
+    auto read = [&] { return plat::env(name.c_str()); };
+    return tap ? tap->setting(read) : read();
+}
+
+std::string desktop_folder() {
+    auto read = [] { return plat::path_utf8(plat::desktop_folder()); };
+    return tap ? tap->setting(read) : read();
+}
 
 }  // namespace dd

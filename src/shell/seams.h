@@ -1,5 +1,6 @@
 // The seams beside the console that a recording answers: random bytes, the
-// update fetch and the password check's verdict. Game code calls these,
+// update fetch, the password check's verdict and the settings read from the
+// system. Game code calls these,
 // never the platform's functions, so a session can be recorded and replayed
 // (shell/record/). With nothing installed each is the platform's own.
 #pragma once
@@ -25,6 +26,12 @@ plat::FetchResult fetch_url(const std::string& url, const std::filesystem::path&
 // unless a replay answers from the recording, which keeps only the verdict.
 bool password_verdict(const std::function<bool()>& check);
 
+// A setting from the environment (plat::env), or the recorded one.
+std::string env(const std::string& name);
+
+// The desktop folder as UTF-8 (plat::desktop_folder), or the recorded one.
+std::string desktop_folder();
+
 // What stands in for the platform at those seams.
 class SeamTap {
 public:
@@ -33,6 +40,9 @@ public:
     virtual plat::FetchResult fetch_url(const std::string& url, const std::filesystem::path& to,
                                         const std::function<bool()>& cancelled) = 0;
     virtual bool password_verdict(const std::function<bool()>& check) = 0;
+    // `read` gives the value from the system (an environment variable, the
+    // desktop folder).
+    virtual std::string setting(const std::function<std::string()>& read) = 0;
 };
 
 // Installs `tap` (nullptr: the platform's own again).

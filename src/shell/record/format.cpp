@@ -152,6 +152,7 @@ bool read_event(Reader& r, Event& e, std::string& why) {
         e.s = r.str();
         break;
     case Tag::Path:
+    case Tag::Setting:
         e.s = r.str(1 << 16);
         break;
     case Tag::End:
@@ -216,6 +217,60 @@ void Encoder::flush() {
     if (buf_.empty()) return;
     block(buf_);
     buf_.clear();
+}
+
+void put(Encoder& enc, const Event& e) {
+    enc.tag(e.tag);
+    auto u = [&](std::int64_t v) { enc.u(static_cast<std::uint64_t>(v)); };
+    switch (e.tag) {
+    case Tag::Key:
+        u(e.a);
+        enc.str(e.s);
+        break;
+    case Tag::KeyEnd:
+    case Tag::LineEnd:
+    case Tag::Box:
+    case Tag::Late:
+    case Tag::Same:
+    case Tag::HeldFlip:
+    case Tag::Fetch:
+    case Tag::Verdict:
+    case Tag::End:
+        u(e.a);
+        if (e.tag == Tag::Fetch) u(e.b);
+        break;
+    case Tag::Line:
+        u(e.a);
+        enc.str(e.s);
+        break;
+    case Tag::HiddenLine:
+    case Tag::Window:
+        u(e.a);
+        u(e.b);
+        break;
+    case Tag::Steady:
+    case Tag::Wall:
+        enc.s(e.a);
+        break;
+    case Tag::Random:
+    case Tag::Stop:
+        u(e.a);
+        enc.str(e.s);
+        break;
+    case Tag::Check:
+        enc.u32(static_cast<std::uint32_t>(e.a));
+        break;
+    case Tag::File:
+        u(e.a);
+        u(e.b);
+        enc.s(e.c);
+        enc.str(e.s);
+        break;
+    case Tag::Path:
+    case Tag::Setting:
+        enc.str(e.s);
+        break;
+    }
 }
 
 bool decode(std::string_view bytes, Recording& out, std::string& why) {
@@ -333,6 +388,7 @@ const char* tag_name(Tag t) {
     case Tag::File: return "file";
     case Tag::Path: return "path";
     case Tag::End: return "end";
+    case Tag::Setting: return "setting";
     }
     return "unknown";
 }

@@ -45,6 +45,7 @@ enum class Tag : std::uint8_t {
     File = 18,      // u op, u path index, u result, string data (see FileOp)
     Path = 19,      // string path: gives the next path index
     End = 20,       // u exit status: the session ended here
+    Setting = 21,   // string: a setting the game read from the system
 };
 
 // File operations (Tag::File). `result` and `data` per op:
@@ -130,6 +131,10 @@ private:
     std::uint64_t events_ = 0;
     std::uint64_t bytes_ = 0;
 };
+
+// Writes one decoded event again, byte for byte as it was read (for tools
+// that rewrite a recording, and the tests).
+void put(Encoder& enc, const Event& e);
 
 struct Recording {
     Header header;

@@ -266,6 +266,14 @@ bool Recorder::password_verdict(const std::function<bool()>& check_it) {
     return v;
 }
 
+std::string Recorder::setting(const std::function<std::string()>& read) {
+    std::string v = read();
+    before_event();
+    enc_.tag(Tag::Setting);
+    enc_.str(std::string_view(v).substr(0, 1 << 16));
+    return v;
+}
+
 void Recorder::finish(int status) {
     if (finished_) return;
     finished_ = true;

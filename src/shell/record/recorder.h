@@ -86,6 +86,7 @@ public:
     plat::FetchResult fetch_url(const std::string& url, const std::filesystem::path& to,
                                 const std::function<bool()>& cancelled) override;
     bool password_verdict(const std::function<bool()>& check) override;
+    std::string setting(const std::function<std::string()>& read) override;
 
     // The files tap writes through these.
     Encoder& enc() { return enc_; }

@@ -327,6 +327,8 @@ bool Replay::password_verdict(const std::function<bool()>&) {
     return take(Tag::Verdict, "a password check").a != 0;
 }
 
+std::string Replay::setting(const std::function<std::string()>&) { return take(Tag::Setting, "a setting").s; }
+
 void Replay::finish(int status) {
     if (run_left_ == 0) {
         const Event* e = nullptr;

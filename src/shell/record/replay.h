@@ -84,6 +84,7 @@ public:
     plat::FetchResult fetch_url(const std::string& url, const std::filesystem::path& to,
                                 const std::function<bool()>& cancelled) override;
     bool password_verdict(const std::function<bool()>& check) override;
+    std::string setting(const std::function<std::string()>& read) override;
 
     // For the files tap: the next event, which must be `t`.
     const Event& take(Tag t, const char* asked);
