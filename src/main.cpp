@@ -301,9 +301,11 @@ int run_replay(const ReplayArgs& a) {
         std::printf("%s: %s\n", a.file, note.empty() ? "identical" : note.c_str());
         return note.empty() ? 0 : EXIT_DIFFERS;
     }
-    if (end.quit) return 0;
     if (!note.empty()) std::fprintf(stderr, "douding: %s: %s\n", a.file, note.c_str());
-    return end.how == rec::Outcome::Differs && end.status == 0 ? EXIT_DIFFERS : end.status;
+    if (end.how == rec::Outcome::Differs) return EXIT_DIFFERS;
+    // A live replay that showed the whole session ends well, whatever the
+    // session's own end was; the transcript says that end.
+    return live ? 0 : end.status;
 }
 
 }  // namespace
