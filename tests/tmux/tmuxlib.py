@@ -38,10 +38,11 @@ class Session:
     Nothing lands in the real home: the game runs in a fresh temporary folder
     through DOUDING_HOME, or, with xdg=True, finds its folder itself under a
     temporary HOME and XDG_DATA_HOME; it copies the shipped notice pages there.
-    `after` is shell text run in the pane once the game has ended."""
+    `after` is shell text run in the pane once the game has ended; `name`
+    keeps the tmux servers of two sessions of one test apart."""
 
-    def __init__(self, binary, source, after="sleep 30", code=b"Q0000", size=(100, 40), xdg=False):
-        self.sock = "douding-test-%d" % os.getpid()
+    def __init__(self, binary, source, after="sleep 30", code=b"Q0000", size=(100, 40), xdg=False, name="test"):
+        self.sock = "douding-%s-%d" % (name, os.getpid())
         self.work = tempfile.mkdtemp(prefix="douding-tmux-")
         env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         env.pop("TMUX", None)

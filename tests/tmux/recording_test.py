@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""A session in a real terminal is recorded by itself and replays: a player
+logs in, wins level 1, visits the shop and ends with Ctrl+C. The game folder
+then holds one recording, which `--replay --check` finds identical and whose
+`--replay --transcript` shows the whole session, with no game folder at
+all. Replayed in a terminal, it shows the same screens at its own pace:
+Space pauses, + speeds up, Q ends it.
+
+Usage: recording_test.py DOUDING_BINARY SOURCE_DIR [--keep DIR]
+  --keep DIR  also copy the recording and its transcript into DIR (how
+              tests/fixtures/recordings/ was made)
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import level1_test
+from tmuxlib import SHOW_EXIT, Session, run
+
+SHOP = '咕噜的良心商店-童叟无欺'
+NO_MONEY = '金币不足,购买失败!'
+MAIN_MENU = '第一章节:矩阵探秘(冒险中)'
+
+
+def replay(binary, recording, *flags):
+    env = dict(os.environ)
+    env.pop("DOUDING_HOME", None)
+    with tempfile.TemporaryDirectory(prefix="douding-replay-") as empty:
+        p = subprocess.run([binary, "--replay", recording] + list(flags), cwd=empty, env=env,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        assert os.listdir(empty) == [], os.listdir(empty)
+    return p
+
+
+def play(game):
+    level1_test.play(game)
+    game.keys("s")
+    game.wait_for(lambda s: SHOP in s, "the shop")
+    game.keys("1")
+    game.wait_for(lambda s: NO_MONEY in s, "the shop's refusal")
+    game.wait_for(lambda s: SHOP in s and NO_MONEY not in s, "the shop again")
+    game.keys("x")
+    game.wait_for(lambda s: MAIN_MENU in s and SHOP not in s, "the main menu after the shop")
+    game.keys("C-c")
+    game.after_exit()
+
+    folder = game.path("recordings")
+    files = os.listdir(folder)
+    assert len(files) == 1 and files[0].endswith(".ddrec"), files
+    recording = os.path.join(folder, files[0])
+    with open(recording, "rb") as f:
+        data = f.read()
+    assert b"secret" not in data, "the password is in the recording"
+    binary = os.path.abspath(sys.argv[1])
+
+    check = replay(binary, recording, "--check")
+    assert check.returncode == 0 and check.stdout.decode().endswith(": identical\n"), (check.stdout, check.stderr)
+    t = replay(binary, recording, "--transcript")
+    text = t.stdout.decode("utf-8")
+    assert t.returncode == 130, (t.returncode, t.stderr)
+    for seen in (level1_test.UNLOCK, SHOP, NO_MONEY, "[[typed tester]]", "[[typed (hidden)]]", "[[exit 130]]"):
+        assert seen in text, seen
+    assert text.index(level1_test.UNLOCK) < text.index(SHOP), "out of order"
+
+    if "--keep" in sys.argv:
+        keep = sys.argv[sys.argv.index("--keep") + 1]
+        shutil.copy(recording, os.path.join(keep, "tmux_level1_shop.ddrec"))
+        with open(os.path.join(keep, "tmux_level1_shop.transcript"), "wb") as f:
+            f.write(t.stdout)
+
+    # In a terminal, at its own pace, with the controls.
+    wrapper = os.path.join(game.work, "replay.sh")
+    with open(wrapper, "w") as f:
+        f.write("#!/bin/sh\nexec %s --replay %s\n" % (binary, recording))
+    os.chmod(wrapper, 0o755)
+    live = Session(wrapper, sys.argv[2], after=SHOW_EXIT, name="replay")
+    try:
+        live.wait_for(lambda s: "请输入用户名" in s, "the replayed login")
+        live.wait_for(lambda s: "tester" in s, "the replayed name")
+        live.keys("Space")
+        time.sleep(0.3)
+        paused = live.screen()
+        time.sleep(1.5)
+        assert live.screen() == paused, "the replay went on while paused"
+        live.keys("Space")
+        for _ in range(4):
+            live.keys("+")
+        live.wait_for(lambda s: level1_test.HINT_START in s, "the replayed level", timeout=30)
+        live.keys("q")
+        s = live.after_exit()
+        assert "[exit 0]" in s, s
+    finally:
+        live.close()
+
+
+if __name__ == "__main__":
+    sys.exit(run(play, after=SHOW_EXIT))
