@@ -59,6 +59,8 @@ public:
     // The event the replay has reached.
     std::uint64_t position() const { return next_; }
     bool ended_by_player() const { return quit_; }
+    // Milliseconds of the session's own clock replayed so far.
+    std::int64_t elapsed_ms() const { return m_.clock - r_.header.start_steady; }
 
     // plat::Console
     void write(std::string_view gbk) override;

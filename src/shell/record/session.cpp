@@ -56,6 +56,7 @@ Outcome replay(const Recording& r, plat::Console& shown, const ReplayOptions& o,
         dd::install_seam_tap(nullptr);
     }
     out.quit = rp.ended_by_player();
+    out.elapsed_ms = rp.elapsed_ms();
     if (out.how == Outcome::Ended && !out.quit && !r.complete) {
         // The game came to its end, the recording did not: it was cut there.
         out.how = Outcome::Cut;

@@ -49,6 +49,7 @@ struct Outcome {
     std::uint64_t input = 0;  // Differs: from which event on; Cut: where the recording stops
     std::string why;          // Differs: in a few words
     bool quit = false;        // the player ended a live replay
+    std::int64_t elapsed_ms = 0;  // of the session's own clock, replayed
 };
 
 // Replays `r` through `game`, showing on `shown`. No file is read or

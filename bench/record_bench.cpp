@@ -1,0 +1,234 @@
+// What recording costs and gives: the time the recorder adds to each seam
+// answer (a held poll, a sleep, a key wait, a level-8 frame) over a console
+// that answers at once, the allocations per held poll, the bytes a minute of
+// level 8 and of menu play take, and how fast an hour of level 8 replays to
+// a transcript. Goals: under 2 us a seam answer, no allocation per held
+// poll, an hour of level 8 well under 1 MiB, replayed in under a second.
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "chapter2/flight.h"
+#include "menu/menu.h"
+#include "shell/platform/script.h"
+#include "shell/record/format.h"
+#include "shell/record/recorder.h"
+#include "shell/record/replay.h"
+#include "shell/record/session.h"
+#include "shell/state.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+// Counting allocations: the replacement pairs malloc with free, which the
+// compiler cannot see through.
+#pragma GCC diagnostic ignored "-Wpragmas"
+#pragma GCC diagnostic ignored "-Wunknown-warning-option"
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// A console that answers at once: the clock moves only by sleeps, W is held
+// in a player's rhythm (300 ms of every 700 ms).
+class Instant : public plat::Console {
+public:
+    void write(std::string_view) override {}
+    void set_attr(int) override {}
+    void clear() override {}
+    void cursor(bool) override {}
+    void wait_key() override { now_ += 400; }
+    bool held(int vk) override { return vk == 'W' && now_ % 700 < 300; }
+    bool read_line(std::string& line, bool) override {
+        line = "1";
+        return true;
+    }
+    void sleep_ms(long ms) override { now_ += ms; }
+    void sleep_until(std::int64_t d) override {
+        if (d > now_) now_ = d;
+    }
+    std::int64_t steady_ms() override { return now_; }
+    std::int64_t wall_time() override { return 1767225600 + now_ / 1000; }
+    void message_box(std::string_view, std::string_view) override {}
+    void open_url(const std::string&) override {}
+    std::string last_keystroke() override { return "D"; }
+
+private:
+    std::int64_t now_ = 0;
+};
+
+// A sink that keeps only the count, as a file would.
+struct Counted {
+    std::size_t bytes = 0;
+    void operator()(std::string_view b) { bytes += b.size(); }
+};
+
+rec::Encoder::Sink sink_of(Counted& c) {
+    return [&c](std::string_view b) { c(b); };
+}
+
+void BM_RecordHeldPoll(benchmark::State& state) {
+    Instant con;
+    Counted out;
+    rec::Recorder r(con, rec::Header{}, sink_of(out));
+    for (int i = 0; i < 1000; ++i) r.held('S');  // the buffers at their size
+    long before = allocations.load();
+    for (auto _ : state) benchmark::DoNotOptimize(r.held('S'));
+    state.counters["allocs_per_poll"] =
+        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_RecordHeldPoll);
+
+void BM_UnrecordedHeldPoll(benchmark::State& state) {
+    Instant con;
+    plat::Console& c = con;
+    for (auto _ : state) benchmark::DoNotOptimize(c.held('S'));
+}
+BENCHMARK(BM_UnrecordedHeldPoll);
+
+void BM_RecordKeyWait(benchmark::State& state) {
+    Instant con;
+    Counted out;
+    rec::Recorder r(con, rec::Header{}, sink_of(out));
+    for (auto _ : state) {
+        r.write("x");
+        r.wait_key();
+    }
+}
+BENCHMARK(BM_RecordKeyWait);
+
+dd::flight::Flight flight_at(int col) {
+    dd::flight::Flight fl = dd::flight::start(1);
+    fl.first = false;
+    fl.col = col;
+    return fl;
+}
+
+// One level-8 step as the level makes it: clear, the frame, the Ctrl poll,
+// the W poll, the sleep to the next 50 ms; the flight starts again when it
+// ends, so an hour keeps flying.
+std::int64_t fly(plat::Console& c, dd::flight::Flight& fl, std::int64_t step) {
+    c.clear();
+    dd::flight::frame(&c, fl);
+    if (dd::flight::judge(fl, 2) != dd::flight::Outcome::none) fl = flight_at(2);
+    if (c.held(plat::VK_CTRL)) c.held('Z');
+    dd::flight::advance(fl, c.held('W'));
+    step += 50;
+    c.sleep_until(step);
+    return step;
+}
+
+void BM_Level8Frame(benchmark::State& state) {
+    Instant con;
+    Counted out;
+    bool recorded = state.range(0) != 0;
+    rec::Recorder r(con, rec::Header{}, sink_of(out));
+    plat::Console& c = recorded ? static_cast<plat::Console&>(r) : con;
+    dd::set_console(&c);
+    dd::flight::Flight fl = flight_at(100);
+    std::int64_t step = 0;
+    for (auto _ : state) step = fly(c, fl, step);
+    dd::set_console(nullptr);
+    state.SetLabel(recorded ? "recorded" : "not recorded");
+}
+BENCHMARK(BM_Level8Frame)->Arg(0)->Arg(1);
+
+// An hour of level 8 (72000 steps) recorded: its size.
+std::string hour_of_level8() {
+    Instant con;
+    std::string bytes;
+    rec::Recorder r(con, rec::Header{}, [&](std::string_view b) { bytes.append(b); });
+    dd::set_console(&r);
+    dd::reset_state(0);
+    dd::flight::Flight fl = flight_at(2);
+    std::int64_t step = 0;
+    for (int i = 0; i < 72000; ++i) step = fly(r, fl, step);
+    r.finish(0);
+    dd::set_console(nullptr);
+    return bytes;
+}
+
+void BM_Level8HourSize(benchmark::State& state) {
+    std::string bytes;
+    for (auto _ : state) bytes = hour_of_level8();
+    state.counters["bytes_per_hour"] = static_cast<double>(bytes.size());
+    state.counters["bytes_per_minute"] = static_cast<double>(bytes.size()) / 60;
+}
+BENCHMARK(BM_Level8HourSize)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Menu play: the session recorded in tmux (login, level 1, the shop), per
+// minute of its own clock; and the time to replay it.
+void BM_MenuPlaySize(benchmark::State& state) {
+    std::ifstream in(DOUDING_SOURCE_DIR "/tests/fixtures/recordings/tmux_level1_shop.ddrec", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string bytes = ss.str();
+    std::int64_t ms = 0;
+    for (auto _ : state) {
+        rec::Recording r;
+        std::string why;
+        if (!rec::decode(bytes, r, why)) state.SkipWithError(why.c_str());
+        std::ostringstream os;
+        plat::ScriptConsole shown(rec::transcript_items(r), os);
+        rec::Outcome end = rec::replay(r, shown, rec::ReplayOptions{}, [&](plat::Console& c) {
+            dd::reset_state(r.header.seed);
+            dd::set_console(&c);
+            dd::run_game(&c);
+        });
+        dd::set_console(nullptr);
+        if (end.how != rec::Outcome::Ended) state.SkipWithError("the replay differs");
+        ms = end.elapsed_ms;
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    state.counters["session_s"] = static_cast<double>(ms) / 1000;
+    state.counters["bytes_per_minute"] = ms > 0 ? static_cast<double>(bytes.size()) * 60000 / static_cast<double>(ms) : 0;
+}
+BENCHMARK(BM_MenuPlaySize)->Unit(benchmark::kMillisecond);
+
+// Replaying the hour of level 8 with the transcript written (to nowhere):
+// decoding, answering every call and the script console's transcript.
+struct Nowhere : std::streambuf {
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+void BM_Level8HourReplay(benchmark::State& state) {
+    std::string bytes = hour_of_level8();
+    for (auto _ : state) {
+        rec::Recording r;
+        std::string why;
+        if (!rec::decode(bytes, r, why)) state.SkipWithError(why.c_str());
+        Nowhere nowhere;
+        std::ostream os(&nowhere);
+        plat::ScriptConsole shown(rec::transcript_items(r), os);
+        rec::Replay rp(r, shown, rec::ReplayOptions{});
+        dd::set_console(&rp);
+        dd::reset_state(0);
+        dd::flight::Flight fl = flight_at(2);
+        std::int64_t step = 0;
+        for (int i = 0; i < 72000; ++i) step = fly(rp, fl, step);
+        rp.finish(0);
+        dd::set_console(nullptr);
+        if (rp.first_difference()) state.SkipWithError("the replay differs");
+    }
+}
+BENCHMARK(BM_Level8HourReplay)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
