@@ -8,6 +8,7 @@
 #include "account/account.h"
 #include "menu/menu.h"
 #include "shell/platform/crypto.h"
+#include "shell/platform/gbk.h"
 #include "shell/platform/script.h"
 #include "shell/record/format.h"
 #include "shell/record/session.h"
@@ -297,7 +298,7 @@ std::string b64(std::string_view s) {
 TEST_F(RecordSession, HoldsNeitherThePasswordNorItsRecord) {
     Recorded rec = record_game(REGISTER_AND_LOGIN);
     ASSERT_NE(rec.run.transcript.find("玩家数据读取成功"), std::string::npos) << rec.run.transcript;
-    std::string record = test::slurp("user/张三/password/password.bqz");
+    std::string record = test::slurp(plat::utf8_path("user/张三/password/password.bqz"));
     ASSERT_EQ(record.rfind("pbkdf2_sha256$", 0), 0u) << record;
     std::string hash = record.substr(record.rfind('$') + 1);
     std::string gbk = test::gbk(PASSWORD);

@@ -4,7 +4,9 @@ logs in, wins level 1, visits the shop and ends with Ctrl+C. The game folder
 then holds one recording, which `--replay --check` finds identical and whose
 `--replay --transcript` shows the whole session, with no game folder at
 all. Replayed in a terminal, it shows the same screens at its own pace:
-Space pauses, + speeds up, Q ends it.
+Space pauses, + speeds up, Q ends it. A game killed mid-session leaves a
+recording that replays up to the kill, and the folder keeps its 50 newest
+recordings.
 
 Usage: recording_test.py DOUDING_BINARY SOURCE_DIR [--keep DIR]
   --keep DIR  also copy the recording and its transcript into DIR (how
@@ -17,8 +19,10 @@ import sys
 import tempfile
 import time
 
+import signal
+
 import level1_test
-from tmuxlib import SHOW_EXIT, Session, run
+from tmuxlib import SHOW_EXIT, LOGGED_IN, Session, login_steps, run
 
 SHOP = '咕噜的良心商店-童叟无欺'
 NO_MONEY = '金币不足,购买失败!'
@@ -94,6 +98,28 @@ def play(game):
         assert "[exit 0]" in s, s
     finally:
         live.close()
+
+    # Killed at once after the login, with a full recordings folder.
+    old = {"recordings/2026-01-01_00-00-%02d.ddrec" % i: b"old" for i in range(50)}
+    crash = Session(binary, sys.argv[2], after=SHOW_EXIT, name="crash", files=old)
+    try:
+        crash.answer(*login_steps("tester", "secret"))
+        crash.wait_for(lambda s: LOGGED_IN in s, "the login's key line")
+        pane = crash.tmux("display-message", "-p", "-t", "t", "#{pane_pid}").strip()
+        game_pid = int(subprocess.run(["pgrep", "-P", pane], stdout=subprocess.PIPE).stdout.split()[0])
+        os.kill(game_pid, signal.SIGKILL)
+        crash.wait_for(lambda s: "[exit 137]" in s, "the shell after the kill")
+        names = sorted(os.listdir(crash.path("recordings")))
+        assert len(names) == 50, names
+        assert names[0] == "2026-01-01_00-00-01.ddrec", names[:2]
+        cut = crash.path("recordings/" + names[-1])
+        t = replay(binary, cut, "--transcript")
+        assert t.returncode == 2, t.returncode
+        err = t.stderr.decode("utf-8")
+        assert "stops short" in err and err.count("\n") == 1, err
+        assert "[[typed tester]]" in t.stdout.decode("utf-8"), t.stdout
+    finally:
+        crash.close()
 
 
 if __name__ == "__main__":

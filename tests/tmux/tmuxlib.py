@@ -39,9 +39,11 @@ class Session:
     through DOUDING_HOME, or, with xdg=True, finds its folder itself under a
     temporary HOME and XDG_DATA_HOME; it copies the shipped notice pages there.
     `after` is shell text run in the pane once the game has ended; `name`
-    keeps the tmux servers of two sessions of one test apart."""
+    keeps the tmux servers of two sessions of one test apart; `files` maps
+    paths in the game folder to the bytes they hold before the game starts."""
 
-    def __init__(self, binary, source, after="sleep 30", code=b"Q0000", size=(100, 40), xdg=False, name="test"):
+    def __init__(self, binary, source, after="sleep 30", code=b"Q0000", size=(100, 40), xdg=False, name="test",
+                 files=None):
         self.sock = "douding-%s-%d" % (name, os.getpid())
         self.work = tempfile.mkdtemp(prefix="douding-tmux-")
         env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
@@ -55,8 +57,8 @@ class Session:
         else:
             cwd = self.game_dir = self.work
             env.update(HOME=self.work, DOUDING_HOME=self.work)
-        for rel, data in (("user/tester/password/password.bqz", b"secret"),
-                          ("user/tester/userdata/info.bqz", code)):
+        for rel, data in [("user/tester/password/password.bqz", b"secret"),
+                          ("user/tester/userdata/info.bqz", code)] + sorted((files or {}).items()):
             path = os.path.join(self.game_dir, rel)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as f:
