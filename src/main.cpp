@@ -293,6 +293,13 @@ int run_replay(const ReplayArgs& a) {
     }
     if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
     std::string note = rec::describe(end);
+    // A recording of a session still going (the page's, a crash's) checks
+    // as far as it goes.
+    if (end.how == rec::Outcome::Cut && a.check) {
+        std::printf("%s: identical up to input %llu, where the recording stops\n", a.file,
+                    static_cast<unsigned long long>(end.input));
+        return 0;
+    }
     if (end.how == rec::Outcome::Cut) {
         std::fprintf(stderr, "douding: %s: %s\n", a.file, note.c_str());
         return EXIT_USAGE;

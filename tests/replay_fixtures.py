@@ -8,11 +8,15 @@ replays run in an empty folder and must leave it empty.
 Usage: replay_fixtures.py [--emulator PROG]... BINARY SOURCE_DIR
   --emulator PROG   run the binary through PROG (wine, node)
 
-A fixture is made by the test that plays it (tests/tmux/recording_test.py
---keep DIR); after a change to the game's texts or rules, make it again.
+A fixture is made by the test that plays it: tests/tmux/recording_test.py
+and tests/pty/level8_flight_test.py with --keep DIR; page_level8 is the
+recording tests/web/level8_test.js leaves in build/web-artifacts (the game
+still going), its transcript that of `--replay --transcript`. After a
+change to the game's texts or rules, make them again.
 """
 import glob
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -43,7 +47,9 @@ def main():
                                       timeout=120)
             check = run("--check")
             said = check.stdout.decode("utf-8", "replace").strip()
-            if check.returncode != 0 or not said.endswith(": identical"):
+            # A session still going when it was taken (the page's) checks
+            # as far as it goes.
+            if check.returncode != 0 or not re.search(r": identical( up to input \d+, where the recording stops)?$", said):
                 failures.append(f"{name}: --check says {said!r} ({check.returncode}) "
                                 f"{check.stderr.decode('utf-8', 'replace')}")
             got = run("--transcript").stdout

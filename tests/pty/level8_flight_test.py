@@ -4,14 +4,18 @@ kitty-protocol terminal would: log in with chapter 1 complete, switch on
 debug mode 2 in the command console, open chapter 2, fly the last part of
 the pipe (from column 215, through the last gates) to the exit on normal, steering
 by the committed walkthrough's plan, one decision per frame; skip the ending
-story with Ctrl+Z and see the 15 coins. The whole flight from column 0 is
-the script-mode walkthrough level8_exit_normal.
+story with Ctrl+Z and see the 15 coins, and end with Ctrl+C. The whole
+flight from column 0 is the script-mode walkthrough level8_exit_normal. The
+session's recording (made by itself in the game folder) replays with
+`--check` identical.
 
 The test answers the terminal queries as a kitty-protocol terminal does, so
 key presses and releases are exact; it reacts to each frame it reads, so the
 flight does not depend on the machine's timing.
 
-Usage: level8_flight_test.py DOUDING_BINARY SOURCE_DIR
+Usage: level8_flight_test.py DOUDING_BINARY SOURCE_DIR [--keep DIR]
+  --keep DIR  also copy the recording and its transcript into DIR (how
+              tests/fixtures/recordings/ was made)
 """
 import fcntl
 import os
@@ -20,6 +24,7 @@ import re
 import select
 import signal
 import struct
+import subprocess
 import sys
 import tempfile
 import termios
@@ -223,6 +228,26 @@ def main():
                 code = f.read()
             if code != "Wg00a":
                 raise SystemExit(f"userdata.txt holds {code!r}")
+            t.press(57442)
+            t.press(ord("c"), 5)
+            _, status = os.waitpid(t.pid, 0)
+            if os.waitstatus_to_exitcode(status) != 130:
+                raise SystemExit(f"Ctrl+C ended the game with {status}")
+            names = os.listdir(os.path.join(work, "recordings"))
+            if len(names) != 1:
+                raise SystemExit(f"recordings: {names}")
+            check = subprocess.run([binary, "--replay", os.path.join(work, "recordings", names[0]), "--check"],
+                                   cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            if check.returncode != 0 or not check.stdout.endswith(b": identical\n"):
+                raise SystemExit(f"the flight's recording: {check.stdout!r} {check.stderr!r}")
+            if "--keep" in sys.argv:
+                keep = sys.argv[sys.argv.index("--keep") + 1]
+                recording = os.path.join(work, "recordings", names[0])
+                with open(os.path.join(keep, "pty_level8_kitty.ddrec"), "wb") as f, open(recording, "rb") as r:
+                    f.write(r.read())
+                with open(os.path.join(keep, "pty_level8_kitty.transcript"), "wb") as f:
+                    f.write(subprocess.run([binary, "--replay", recording, "--transcript"], cwd=work,
+                                           stdout=subprocess.PIPE).stdout)
         finally:
             try:
                 os.kill(t.pid, signal.SIGTERM)

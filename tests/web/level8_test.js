@@ -4,10 +4,13 @@
 // set after each frame for the next poll; the ending story skipped with
 // Ctrl+Z. The whole flight from column 0 is the walkthrough level8_exit_easy,
 // replayed through the page's code by web.transcripts. Also the frame time in
-// the page.
+// the page. The session's recording so far, taken from the page's storage as
+// a download gives it, replays natively with --check identical up to where
+// it stops (the game goes on); it is kept in build/web-artifacts.
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const { execFileSync } = require('child_process');
 const { run, check, SOURCE } = require('./pagelib.js');
 
 const MAIN_MENU = '第一章节:矩阵探秘(已通关)';
@@ -128,6 +131,23 @@ run('level8', async p => {
   check(!written.includes(ENDING_LATER), 'the ending story was skipped');
   check(!written.includes(LOST), 'no crash into a wall');
   check((await p.readFile('userdata.txt')) === 'Wg00a', 'the save code after level 8');
+
+  const recorded = await p.page.evaluate(() => {
+    const dir = douding.home + '/recordings';
+    const names = douding.fs.readdir(dir).filter(n => n.endsWith('.ddrec')).sort();
+    return names.length === 1 ? Array.from(douding.fs.readFile(dir + '/' + names[0])) : names;
+  });
+  check(recorded.length > 100 && typeof recorded[0] === 'number', 'one recording of the session: ' + recorded);
+  const artifacts = path.join(SOURCE, 'build', 'web-artifacts');
+  fs.mkdirSync(artifacts, { recursive: true });
+  const file = path.join(artifacts, 'page_level8.ddrec');
+  fs.writeFileSync(file, Buffer.from(recorded));
+  const native = path.join(SOURCE, 'build', 'default', 'douding');
+  if (fs.existsSync(native)) {
+    const said = execFileSync(native, ['--replay', file, '--check'], { cwd: artifacts }).toString();
+    check(/: identical up to input \d+, where the recording stops\n$/.test(said),
+          'the page\'s recording replays natively: ' + said);
+  }
 
   const frames = stats(await p.page.evaluate(() => douding.frames));
   const figures = { level8_frame_ms: frames };

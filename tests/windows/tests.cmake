@@ -15,7 +15,7 @@ if(XVFB_PROGRAM AND XDOTOOL_PROGRAM)
   add_test(NAME wine.console
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/windows/wineconsole_test.py
                    ${DOUDING_WINE_RUN} ${DOUDING_WINE_PREFIX} $<TARGET_FILE:douding> $<TARGET_FILE:screen_reader>
-                   ${CMAKE_SOURCE_DIR}/strings)
+                   ${CMAKE_SOURCE_DIR}/strings $<$<BOOL:${DOUDING_COMPARE_NATIVE}>:${DOUDING_NATIVE_DIR}/douding>)
   # Real keys in real time on a real console window: alone on the machine.
   set_tests_properties(wine.console PROPERTIES LABELS slow RUN_SERIAL TRUE TIMEOUT 240)
 endif()

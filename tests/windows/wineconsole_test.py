@@ -6,9 +6,11 @@ read back from the console's screen buffer by screen_reader.exe.
 Logs in with a Chinese user name typed on the keyboard, opens the settings
 console with the Ctrl+E chord, then holds W in level 8 and lets go: the
 player must rise while W is down and fall once it is up, in frames that are
-always whole.
+always whole. Ctrl+C ends the game; the session's recording replays with
+`--check` identical under wine and, given a native build, on Linux, both
+to the same transcript.
 
-  wineconsole_test.py WINE_RUN PREFIX douding.exe screen_reader.exe STRINGS
+  wineconsole_test.py WINE_RUN PREFIX douding.exe screen_reader.exe STRINGS [NATIVE_DOUDING]
 """
 import os
 import re
@@ -19,6 +21,7 @@ import tempfile
 import time
 
 WINE_RUN, PREFIX, GAME, READER, STRINGS = sys.argv[1:6]
+NATIVE = sys.argv[6] if len(sys.argv) > 6 else None
 NAME, PASSWORD, CODE = "张三", "pw123", "Qg000"  # Qg000: chapter 2 open
 
 
@@ -226,6 +229,20 @@ def main():
         while time.time() < end and con.screen() is not None:
             time.sleep(0.2)
         assert con.screen() is None, "the game still runs after Ctrl+C"
+
+        names = os.listdir(os.path.join(work, "recordings"))
+        assert len(names) == 1, names
+        recording = os.path.join(work, "recordings", names[0])
+        check = con.wine("douding.exe", "--replay", windows_path(recording), "--check")
+        assert check.returncode == 0 and check.stdout.strip().endswith(b": identical"), check.stdout
+        if NATIVE:
+            native = subprocess.run([NATIVE, "--replay", recording, "--check"], cwd=work,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            assert native.returncode == 0 and native.stdout.endswith(b": identical\n"), (native.stdout, native.stderr)
+            there = con.wine("douding.exe", "--replay", windows_path(recording), "--transcript").stdout
+            here = subprocess.run([NATIVE, "--replay", recording, "--transcript"], cwd=work,
+                                  stdout=subprocess.PIPE).stdout
+            assert there == here and b"[[exit 130]]" in here, "the transcripts differ"
         print("ok: wineconsole")
         return 0
     finally:

@@ -15,7 +15,7 @@ Recorder::Recorder(plat::Console& inner, Header header, Encoder::Sink sink)
     if (!inner_.window_size(cols_, rows_)) cols_ = rows_ = 0;
     header_.cols = cols_;
     header_.rows = rows_;
-    m_.clock = m_.tick = sealed_at_ = header_.start_steady;
+    m_.clock = m_.tick = header_.start_steady;
     m_.wall = header_.start_wall;
     enc_.header(header_);
 }
@@ -75,10 +75,9 @@ auto Recorder::guarded(F&& f) -> decltype(f()) {
     }
 }
 
-void Recorder::seal_if_due() {
-    // Every wait for the player seals what came before it: a crash then
+void Recorder::seal() {
+    // Every answer from the player seals what came before it: a crash then
     // loses nothing the player did.
-    sealed_at_ = m_.clock;
     enc_.flush();
 }
 
@@ -111,6 +110,8 @@ void Recorder::open_url(const std::string& address) {
 void Recorder::wait_key() {
     check();
     window();
+    // What the player sees while the game waits is on file.
+    seal();
     guarded([&] { inner_.wait_key(); });
     window();
     before_event();
@@ -118,7 +119,7 @@ void Recorder::wait_key() {
     enc_.tag(Tag::Key);
     enc_.u(static_cast<std::uint64_t>(dt));
     enc_.str(inner_.last_keystroke().substr(0, 64));
-    seal_if_due();
+    seal();
 }
 
 void Recorder::answer(int slot, bool value) {
@@ -149,6 +150,7 @@ bool Recorder::interrupted() {
 bool Recorder::read_line(std::string& line, bool echo) {
     check();
     window();
+    seal();
     bool ok = guarded([&] { return inner_.read_line(line, echo); });
     window();
     before_event();
@@ -166,7 +168,7 @@ bool Recorder::read_line(std::string& line, bool echo) {
         enc_.u(static_cast<std::uint64_t>(dt));
         enc_.u(std::min<std::size_t>(line.size(), 1 << 16));
     }
-    seal_if_due();
+    seal();
     return ok;
 }
 
@@ -183,7 +185,7 @@ void Recorder::after_sleep() {
     if (m_.tick_due()) {
         window();
         check();
-        seal_if_due();
+        seal();
     }
 }
 
@@ -223,11 +225,12 @@ void Recorder::message_box(std::string_view caption, std::string_view text) {
     m_.write(text);
     check();
     window();
+    seal();
     guarded([&] { inner_.message_box(caption, text); });
     before_event();
     enc_.tag(Tag::Box);
     enc_.u(static_cast<std::uint64_t>(waited()));
-    seal_if_due();
+    seal();
 }
 
 bool Recorder::random_bytes(void* buf, std::size_t n) {
@@ -254,7 +257,7 @@ plat::FetchResult Recorder::fetch_url(const std::string& url, const std::filesys
     enc_.tag(Tag::Fetch);
     enc_.u(r == plat::FetchResult::Done ? 0 : r == plat::FetchResult::Failed ? 1 : 2);
     enc_.u(static_cast<std::uint64_t>(waited()));
-    seal_if_due();
+    seal();
     return r;
 }
 

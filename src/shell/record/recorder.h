@@ -102,7 +102,7 @@ private:
     // Runs a console call that may stop the run, writing the stop down.
     template <class F>
     auto guarded(F&& f) -> decltype(f());
-    void seal_if_due();
+    void seal();
 
     Header header_;
     Encoder enc_;
@@ -111,7 +111,6 @@ private:
     int cols_ = 0, rows_ = 0;
     bool in_fetch_ = false;
     bool finished_ = false;
-    std::int64_t sealed_at_ = 0;
     std::function<bool(const std::string&)> secret_;
 };
 
