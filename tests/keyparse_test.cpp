@@ -445,3 +445,18 @@ TEST(KeyParse, SurvivesGarbage) {
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(all.data()), all.size());
     }
 }
+
+// Keystrokes as a recording names them: as a script would.
+TEST(KeystrokeKeys, NamedAsAScriptNamesThem) {
+    struct Case {
+        std::uint32_t code;
+        int mods;
+        const char* keys;
+    } cases[] = {
+        {'d', 0, "D"}, {'D', 0, "D"}, {'7', 0, "7"}, {5, 0, "Ctrl+E"}, {'e', plat::keys::CTRL, "Ctrl+E"},
+        {'\r', 0, "none"}, {'\t', 0, "none"}, {' ', 0, "none"}, {0x4e2d, 0, "none"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(plat::keys::keystroke_keys({c.code, c.mods, 0}), c.keys) << c.code;
+    }
+}

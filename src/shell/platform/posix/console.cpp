@@ -14,7 +14,6 @@
 
 #include "shell/platform/gbk.h"
 #include "shell/platform/places.h"
-#include "shell/platform/script.h"
 #include "shell/platform/posix/frame.h"
 #include "shell/platform/posix/input.h"
 #include "shell/platform/posix/io.h"
@@ -263,20 +262,6 @@ bool PosixConsole::interrupted() {
     return interrupt_;
 }
 
-// A keystroke in a script's words: Ctrl, a letter or a digit.
-static std::string keystroke_text(const keys::Keystroke& k) {
-    KeySet set;
-    std::uint32_t c = k.code;
-    set.ctrl = (k.mods & keys::CTRL) != 0;
-    if (c >= 1 && c <= 26 && c != '\t' && c != '\r' && c != '\n') {
-        set.ctrl = true;
-        c += 'A' - 1;
-    }
-    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) set.chars = std::string(1, static_cast<char>(c));
-    return set.text();
-}
-
 void PosixConsole::wait_key() {
     flush();
     auto& kb = parser_.keyboard();
@@ -284,14 +269,14 @@ void PosixConsole::wait_key() {
         bool alive = pump(0);
         check_interrupt();
         if (auto k = kb.take()) {
-            last_keys_ = keystroke_text(*k);
+            last_keys_ = keys::keystroke_keys(*k);
             return;
         }
         if (!alive) throw InputEnded{};
         pump(in_.wake_time(NEVER));
         check_interrupt();
         if (auto k = kb.take()) {
-            last_keys_ = keystroke_text(*k);
+            last_keys_ = keys::keystroke_keys(*k);
             return;
         }
     }

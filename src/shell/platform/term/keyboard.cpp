@@ -1,6 +1,8 @@
 // Plain ASCII only: fuzz builds compile this without the GBK execution charset.
 #include "shell/platform/term/keyboard.h"
 
+#include "shell/platform/script.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -133,6 +135,22 @@ void KeyParser::timeout(std::int64_t t_ms) {
     evs_.clear();
     dec_.timeout(t_ms, evs_);
     for (const Event& e : evs_) kb_.apply(e);
+}
+
+std::string keystroke_keys(const Keystroke& k) {
+    std::uint32_t c = k.code;
+    bool ctrl = (k.mods & CTRL) != 0;
+    // A control byte carries Ctrl with it (0x05 is Ctrl+E); Tab, Enter and
+    // line feed are keys of their own.
+    if (c >= 1 && c <= 26 && c != '\t' && c != '\r' && c != '\n') {
+        ctrl = true;
+        c += 'A' - 1;
+    }
+    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    std::string key;
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) key = std::string(1, static_cast<char>(c));
+    if (ctrl) return key.empty() ? "Ctrl" : "Ctrl+" + key;
+    return key.empty() ? "none" : key;
 }
 
 }  // namespace plat::keys

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -21,6 +22,10 @@ struct Keystroke {
     int mods;
     std::int64_t t;
 };
+
+// A keystroke as a script names its keys ("D", "Ctrl+E", "none"): for
+// recordings.
+std::string keystroke_keys(const Keystroke& k);
 
 // Events -> which keys are held, the keystroke queue, terminal answers.
 // Keys reported with releases are held exactly from press to release;

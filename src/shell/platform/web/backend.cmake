@@ -41,7 +41,7 @@ function(douding_web_program)
                ${CMAKE_SOURCE_DIR}/strings/notice1.bqz ${CMAKE_SOURCE_DIR}/strings/notice2.bqz)
 
   set(out "")
-  foreach(pair "index.html;index.html" "page.js;page.js" "page.css;page.css" "zip.js;zip.js"
+  foreach(pair "index.html;index.html" "page.js;page.js" "page.css;page.css" "zip.js;zip.js" "recordings.js;recordings.js"
                "node_modules/@xterm/xterm/lib/xterm.js;xterm.js" "node_modules/@xterm/xterm/css/xterm.css;xterm.css")
     list(GET pair 0 from)
     list(GET pair 1 to)

@@ -46,6 +46,13 @@ public:
     void message_box(std::string_view caption_gbk, std::string_view text_gbk) override;
     void open_url(const std::string& address) override;
     void flush() override;
+    std::string last_keystroke() override { return last_keys_; }
+    bool window_size(int& cols, int& rows) override {
+        cols = cols_;
+        rows = rows_;
+        return true;
+    }
+    int take_char() override;
 
 private:
     // Applies every waiting key event. With `line`, typed text goes to the
@@ -66,6 +73,7 @@ private:
     std::int64_t taken_ = INT64_MIN;  // the last keydown taken as a keystroke
     std::deque<keys::Event> typed_left_;  // typed after the end of the last line
     double frame_start_ = -1;
+    std::string last_keys_;  // the keystroke the last wait took, as a script names it
 };
 
 void WebConsole::ensure_attr() {
@@ -179,9 +187,20 @@ void WebConsole::wait_key() {
     flush();
     for (;;) {
         pump(nullptr);
-        if (kb_.take()) return;
+        if (auto k = kb_.take()) {
+            last_keys_ = keys::keystroke_keys(*k);
+            return;
+        }
         web::wait_event(-1);
     }
+}
+
+int WebConsole::take_char() {
+    flush();
+    pump(nullptr);
+    auto k = kb_.take();
+    if (!k) return -1;
+    return k->code < 128 ? static_cast<int>(k->code) : 0;
 }
 
 bool WebConsole::held(int vk) {

@@ -1,0 +1,60 @@
+// Recordings in the page: the session being played is recorded; the
+// download button gives its file, which replays natively with --check; a
+// recording chosen with the file picker (the tmux session of
+// tests/fixtures/recordings) replays in the page's terminal with the
+// controls: + speeds it up, Space pauses, Q ends it.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { run, check, sleep, SOURCE } = require('./pagelib.js');
+
+const MAIN_MENU = '第一章节:矩阵探秘(冒险中)';
+const SHOP = '咕噜的良心商店-童叟无欺';
+
+run('recordings', async p => {
+  await p.load();
+  await p.waitFor('1.登录账号', 'the start menu');
+  await p.account('tester', 'secret', 'Q0000');
+  await p.login('tester', 'secret');
+  await p.waitFor(MAIN_MENU, 'the main menu');
+
+  // The download button: this session's recording so far.
+  await p.page.click('#recording-download');
+  let file = null;
+  for (let i = 0; i < 100 && !file; i++) {
+    const names = fs.readdirSync(p.downloads).filter(n => n.endsWith('.ddrec'));
+    if (names.length) file = path.join(p.downloads, names[0]);
+    else await sleep(50);
+  }
+  check(file, 'a recording was downloaded');
+  const bytes = fs.readFileSync(file);
+  check(!bytes.includes(Buffer.from('secret')), 'the password is not in the recording');
+  const native = path.join(SOURCE, 'build', 'default', 'douding');
+  if (fs.existsSync(native)) {
+    const said = execFileSync(native, ['--replay', file, '--check'], { cwd: p.downloads }).toString();
+    check(/: identical up to input \d+, where the recording stops\n$/.test(said), 'the download replays natively: ' + said);
+  }
+
+  // A recording from a terminal, chosen with the file picker.
+  const fixture = path.join(SOURCE, 'tests', 'fixtures', 'recordings', 'tmux_level1_shop.ddrec');
+  const input = await p.page.$('#recording-open');
+  await input.uploadFile(fixture);
+  await p.page.waitForFunction(() => window.douding && window.douding.replaying, { timeout: 10000 });
+  await p.waitFor('1.登录账号', 'the replayed start menu', 15000);
+  for (let i = 0; i < 4; i++) await p.press('Equal');
+  await p.waitFor(SHOP, 'the replayed shop', 60000);
+  fs.mkdirSync(path.join(SOURCE, 'build', 'web-artifacts'), { recursive: true });
+  await p.page.screenshot({ path: path.join(SOURCE, 'build', 'web-artifacts', 'replay-shop.png') });
+  await p.press('Space');
+  await sleep(200);
+  const paused = await p.screen();
+  await sleep(1000);
+  check((await p.screen()) === paused, 'the replay stood still while paused');
+  await p.press('KeyQ');
+  await p.page.waitForFunction(() => douding.ended, { timeout: 10000 });
+  const ended = await p.page.evaluate(() => douding.ended.status);
+  check(ended === 0, 'Q ends the replay well: ' + ended);
+  // The player's own files were left alone: the account is still there.
+  check((await p.readFile('user/tester/userdata/info.bqz')) === 'Q0000', 'the replay left the game folder alone');
+});
