@@ -280,6 +280,11 @@ int run_replay(const ReplayArgs& a) {
     rec::ReplayOptions o;
     o.live = live;
     o.stop_at_difference = a.check;
+    o.need_cols = dd::SCREEN_COLS;
+    o.need_rows = dd::SCREEN_ROWS;
+    o.small_message = [](int cols, int rows) {
+        return plat::too_small_message({dd::SCREEN_COLS, dd::SCREEN_ROWS}, cols, rows);
+    };
     rec::Outcome end = rec::replay(r, shown, o, [](plat::Console& c) {
         dd::set_console(&c);
         dd::run_game(&c);

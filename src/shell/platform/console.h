@@ -102,6 +102,15 @@ public:
         return false;
     }
 
+    // True once after the game was held up by a window too small for it
+    // (see terminal.h), with the size the window had then; false when it
+    // has not been since the last call.
+    virtual bool was_too_small(int& cols, int& rows) {
+        (void)cols;
+        (void)rows;
+        return false;
+    }
+
     // Takes one keystroke typed meanwhile without waiting, and returns its
     // character (' ', '+', 'q'; 3 for Ctrl+C), or -1 when none is queued.
     virtual int take_char() { return -1; }

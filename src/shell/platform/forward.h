@@ -27,6 +27,7 @@ public:
     bool interrupted() override { return inner_.interrupted(); }
     std::string last_keystroke() override { return inner_.last_keystroke(); }
     bool window_size(int& cols, int& rows) override { return inner_.window_size(cols, rows); }
+    bool was_too_small(int& cols, int& rows) override { return inner_.was_too_small(cols, rows); }
     int take_char() override { return inner_.take_char(); }
 
 protected:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "shell/platform/console.h"
 
@@ -22,6 +23,9 @@ struct TerminalNeeds {
     int cols = 0;
     int rows = 0;
 };
+
+// The message (GBK) a window too small gets: both sizes, and what to do.
+std::string too_small_message(const TerminalNeeds& needs, int cols, int rows);
 
 // Takes over the terminal: raw keys, the keyboard protocol if there is one,
 // handlers that give the terminal back on every way out. Throws Stop when it

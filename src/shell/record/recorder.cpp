@@ -47,6 +47,19 @@ void Recorder::window() {
     rows_ = r;
 }
 
+// A window too small for the game, while the last call waited: its size,
+// then the size now (window()).
+void Recorder::held_up() {
+    int c = 0, r = 0;
+    if (!inner_.was_too_small(c, r)) return;
+    before_event();
+    enc_.tag(Tag::Window);
+    enc_.u(static_cast<std::uint64_t>(c));
+    enc_.u(static_cast<std::uint64_t>(r));
+    cols_ = c;
+    rows_ = r;
+}
+
 std::int64_t Recorder::waited() {
     std::int64_t now = inner_.steady_ms();
     std::int64_t dt = now > m_.clock ? now - m_.clock : 0;
@@ -113,6 +126,7 @@ void Recorder::wait_key() {
     // What the player sees while the game waits is on file.
     seal();
     guarded([&] { inner_.wait_key(); });
+    held_up();
     window();
     before_event();
     std::int64_t dt = waited();
@@ -152,6 +166,7 @@ bool Recorder::read_line(std::string& line, bool echo) {
     window();
     seal();
     bool ok = guarded([&] { return inner_.read_line(line, echo); });
+    held_up();
     window();
     before_event();
     std::int64_t dt = waited();
@@ -183,6 +198,7 @@ void Recorder::after_sleep() {
         ++same_;
     }
     if (m_.tick_due()) {
+        held_up();
         window();
         check();
         seal();
@@ -227,6 +243,8 @@ void Recorder::message_box(std::string_view caption, std::string_view text) {
     window();
     seal();
     guarded([&] { inner_.message_box(caption, text); });
+    held_up();
+    window();
     before_event();
     enc_.tag(Tag::Box);
     enc_.u(static_cast<std::uint64_t>(waited()));

@@ -97,6 +97,7 @@ private:
     void answer(int slot, bool value);
     void check();
     void window();
+    void held_up();
     std::int64_t waited();
     void after_sleep();
     // Runs a console call that may stop the run, writing the stop down.

@@ -64,6 +64,10 @@ const Event* Replay::peek() {
         if (e.tag == Tag::Window) {
             cols_ = static_cast<int>(e.a);
             rows_ = static_cast<int>(e.b);
+            if (too_small()) {
+                small_cols_ = cols_;
+                small_rows_ = rows_;
+            }
         } else if (e.tag == Tag::Path) {
             paths_.push_back(e.s);
         } else {
@@ -148,19 +152,62 @@ bool Replay::quiet() {
     return false;
 }
 
+void Replay::remember(int attr, std::string_view text) {
+    if (!o_.live || frame_bytes_ > (64u << 10)) return;  // a frame too long to keep is not drawn again
+    frame_bytes_ += text.size() + 1;
+    if (attr < 0 && !frame_.empty() && frame_.back().attr < 0)
+        frame_.back().text.append(text);
+    else
+        frame_.push_back({attr, std::string(text)});
+}
+
 void Replay::write(std::string_view gbk) {
     m_.write(gbk);
+    remember(-1, gbk);
     out_.write(gbk);
 }
 
 void Replay::set_attr(int attr) {
     m_.mark('c', attr);
+    attr_ = attr;
+    remember(attr, {});
     out_.set_attr(attr);
 }
 
 void Replay::clear() {
     m_.mark('l', 0);
+    frame_.clear();
+    frame_bytes_ = 0;
+    frame_attr_ = attr_;
     out_.clear();
+}
+
+bool Replay::too_small() const {
+    return o_.live && o_.small_message && cols_ > 0 && rows_ > 0 && (cols_ < o_.need_cols || rows_ < o_.need_rows);
+}
+
+void Replay::player_wait(std::int64_t ms, bool input) {
+    if (small_cols_ == 0) {
+        live_wait(ms, input);
+        return;
+    }
+    int cols = small_cols_, rows = small_rows_;
+    small_cols_ = small_rows_ = 0;
+    // The message the player's terminal showed while the window was too
+    // small, for as long as the game waited; then the screen again.
+    out_.set_attr(7);
+    out_.clear();
+    out_.write(o_.small_message(cols, rows));
+    live_wait(ms, input);
+    out_.set_attr(frame_attr_);
+    out_.clear();
+    for (const Drawn& d : frame_) {
+        if (d.attr < 0)
+            out_.write(d.text);
+        else
+            out_.set_attr(d.attr);
+    }
+    out_.set_attr(attr_);
 }
 
 void Replay::cursor(bool visible) {
@@ -185,7 +232,7 @@ void Replay::wait_key() {
     const Event& e = take(Tag::Key, "a keystroke");
     last_keys_ = e.s.empty() ? "none" : e.s;
     m_.clock += e.a;
-    if (o_.live) live_wait(e.a, true);
+    if (o_.live) player_wait(e.a, true);
 }
 
 bool Replay::held(int vk) {
@@ -218,7 +265,7 @@ bool Replay::read_line(std::string& line, bool echo) {
         diverge("the game reads a typed line where the recording holds " + std::string(e ? tag_name(e->tag) : "its end"));
     ++next_;
     m_.clock += e->a;
-    if (o_.live) live_wait(e->a, true);
+    if (o_.live) player_wait(e->a, true);
     if (e->tag == Tag::LineEnd) {
         if (!o_.live) out_.read_line(line, echo);
         line.clear();
@@ -248,11 +295,6 @@ void Replay::after_sleep(std::int64_t requested) {
         late = e->a;
     }
     m_.clock += late;
-    if (o_.live) {
-        live_wait(requested + late, false);
-    } else if (requested > 0) {
-        out_.sleep_ms(static_cast<long>(requested));
-    }
     if (m_.tick_due()) {
         const Event* e = peek();
         if (e && e->tag == Tag::Check) {
@@ -261,6 +303,12 @@ void Replay::after_sleep(std::int64_t requested) {
         } else {
             compare(false, 0);
         }
+    }
+    // A window too small held the sleep up: the message for that long.
+    if (o_.live) {
+        player_wait(requested + late, false);
+    } else if (requested > 0) {
+        out_.sleep_ms(static_cast<long>(requested));
     }
 }
 
@@ -296,7 +344,7 @@ void Replay::message_box(std::string_view caption, std::string_view text) {
     const Event& e = take(Tag::Box, "a message box");
     m_.clock += e.a;
     if (o_.live)
-        live_wait(e.a, true);
+        player_wait(e.a, true);
     else
         out_.message_box(caption, text);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ struct ReplayOptions {
     // A key wait of the player's longer than this is shortened in a live
     // replay: nothing moves on screen meanwhile.
     std::int64_t longest_wait_ms = 5000;
+    // The smallest window the game's screens fit in. A live replay of a
+    // session whose window was smaller shows the message the player saw
+    // while the game waited, then the screen again.
+    int need_cols = 0;
+    int need_rows = 0;
+    // The message (GBK) for a window of cols x rows.
+    std::function<std::string(int cols, int rows)> small_message;
 };
 
 // The script items that make a script console write the transcript of this
@@ -105,6 +113,22 @@ private:
     void after_sleep(std::int64_t requested);
     void live_wait(std::int64_t ms, bool input);
     void controls();
+    // Live: `ms` of the session (an answer from the player when `input`),
+    // shown as the player saw it: the small-window message when the window
+    // was too small meanwhile, then the screen again.
+    void player_wait(std::int64_t ms, bool input);
+    bool too_small() const;
+    // Live: what the screen holds since its last clear, to draw it again.
+    struct Drawn {
+        int attr;          // -1: text
+        std::string text;
+    };
+    void remember(int attr, std::string_view text);
+    std::vector<Drawn> frame_;
+    std::size_t frame_bytes_ = 0;
+    int attr_ = 7;
+    int frame_attr_ = 7;  // the attribute at the last clear
+    int small_cols_ = 0, small_rows_ = 0;  // a window too small, met since the last wait
 
     const Recording& r_;
     plat::Console& out_;

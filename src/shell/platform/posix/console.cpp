@@ -14,6 +14,7 @@
 
 #include "shell/platform/gbk.h"
 #include "shell/platform/places.h"
+#include "shell/platform/terminal.h"
 #include "shell/platform/posix/frame.h"
 #include "shell/platform/posix/input.h"
 #include "shell/platform/posix/io.h"
@@ -86,6 +87,13 @@ public:
     bool interrupted() override;
     std::string last_keystroke() override { return last_keys_; }
     bool window_size(int& cols, int& rows) override { return posix::window_size(o_.out_fd, cols, rows); }
+    bool was_too_small(int& cols, int& rows) override {
+        if (small_cols_ == 0) return false;
+        cols = small_cols_;
+        rows = small_rows_;
+        small_cols_ = small_rows_ = 0;
+        return true;
+    }
     int take_char() override;
 
 private:
@@ -118,6 +126,7 @@ private:
     bool interrupt_ = false;  // Ctrl+C seen by interrupted(), not yet thrown
     bool restored_ = false;
     std::string last_keys_;  // the keystroke the last wait took, as a script names it
+    int small_cols_ = 0, small_rows_ = 0;  // the window while it last held the game up
 };
 
 PosixConsole* g_console = nullptr;
@@ -232,8 +241,9 @@ void PosixConsole::fit_window() {
         std::string now = std::to_string(term_width()) + "x" + std::to_string(term_height());
         if (now != shown_size) {
             shown_size = now;
-            std::string msg = "窗口太小:需要" + std::to_string(o_.min_cols) + "x" + std::to_string(o_.min_rows) +
-                              ",当前" + now + ",请放大窗口";
+            small_cols_ = term_width();
+            small_rows_ = term_height();
+            std::string msg = too_small_message({o_.min_cols, o_.min_rows}, small_cols_, small_rows_);
             write_all(o_.out_fd, "\x1b[0m\x1b[H\x1b[J" + (cs_ == Charset::Gbk ? msg : gbk_to_utf8(msg)));
         }
         if (!in_.wait_any()) break;
