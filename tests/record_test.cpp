@@ -337,6 +337,23 @@ TEST_F(RecordSession, AWrongPasswordReplaysAsWrong) {
     EXPECT_EQ(again.transcript, rec.run.transcript);
 }
 
+TEST_F(RecordSession, TheUpdateFetchReplaysFromItsResult) {
+    // Nothing listens there: the fetch fails at once, and the game reads
+    // the empty answer file it left.
+    env_.set("DOUDING_SITE", "http://127.0.0.1:9");
+    Recorded rec = record_game("type 2\ntype 张三\ntype 口令\nkey none\ntype 1\ntype 张三\ntype 口令\ntype 1\nkey none\n");
+    ASSERT_NE(rec.run.transcript.find("资源加载中"), std::string::npos) << rec.run.transcript;
+    rec::Recording r;
+    std::string why;
+    ASSERT_TRUE(rec::decode(rec.bytes, r, why)) << why;
+    EXPECT_EQ(std::count_if(r.events.begin(), r.events.end(), [](const rec::Event& e) { return e.tag == rec::Tag::Fetch; }), 1);
+    // Replayed elsewhere, with the site changed: nothing is fetched.
+    env_.set("DOUDING_SITE", "http://127.0.0.1:1");
+    Replayed again = replay_game(rec.bytes, true);
+    EXPECT_EQ(again.end.how, rec::Outcome::Ended) << rec::describe(again.end);
+    EXPECT_EQ(again.transcript, rec.run.transcript);
+}
+
 TEST_F(RecordSession, AChangedGameIsCaughtWhereItFirstDiffers) {
     Recorded rec = record_game("type 2\ntype 张三\ntype 口令\nkey none\ntype 9\n");
     rec::Recording r;

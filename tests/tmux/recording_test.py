@@ -6,7 +6,7 @@ then holds one recording, which `--replay --check` finds identical and whose
 all. Replayed in a terminal, it shows the same screens at its own pace:
 Space pauses, + speeds up, Q ends it. A game killed mid-session leaves a
 recording that replays up to the kill, and the folder keeps its 50 newest
-recordings.
+recordings. DOUDING_RECORD=0 records nothing.
 
 Usage: recording_test.py DOUDING_BINARY SOURCE_DIR [--keep DIR]
   --keep DIR  also copy the recording and its transcript into DIR (how
@@ -22,7 +22,7 @@ import time
 import signal
 
 import level1_test
-from tmuxlib import SHOW_EXIT, LOGGED_IN, Session, login_steps, run
+from tmuxlib import SHOW_EXIT, LOGGED_IN, START_MENU as START_MENU_TEXT, Session, login_steps, run
 
 SHOP = '咕噜的良心商店-童叟无欺'
 NO_MONEY = '金币不足,购买失败!'
@@ -120,6 +120,15 @@ def play(game):
         assert "[[typed tester]]" in t.stdout.decode("utf-8"), t.stdout
     finally:
         crash.close()
+
+    off = Session(binary, sys.argv[2], after=SHOW_EXIT, name="off", env={"DOUDING_RECORD": "0"})
+    try:
+        off.wait_for(lambda s: START_MENU_TEXT in s, "the start menu")
+        off.keys("C-c")
+        off.after_exit()
+        assert not os.path.exists(off.path("recordings")), os.listdir(off.path("recordings"))
+    finally:
+        off.close()
 
 
 if __name__ == "__main__":

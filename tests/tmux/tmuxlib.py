@@ -40,14 +40,18 @@ class Session:
     temporary HOME and XDG_DATA_HOME; it copies the shipped notice pages there.
     `after` is shell text run in the pane once the game has ended; `name`
     keeps the tmux servers of two sessions of one test apart; `files` maps
-    paths in the game folder to the bytes they hold before the game starts."""
+    paths in the game folder to the bytes they hold before the game starts;
+    `env` adds variables to the game's environment."""
 
     def __init__(self, binary, source, after="sleep 30", code=b"Q0000", size=(100, 40), xdg=False, name="test",
-                 files=None):
+                 files=None, env=None):
         self.sock = "douding-%s-%d" % (name, os.getpid())
         self.work = tempfile.mkdtemp(prefix="douding-tmux-")
+        extra = env or {}
         env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         env.pop("TMUX", None)
+        env.pop("DOUDING_RECORD", None)
+        env.update(extra)
         if xdg:
             cwd = os.path.join(self.work, "home")
             os.makedirs(cwd)
