@@ -89,6 +89,14 @@ def play(game):
         paused = live.screen()
         time.sleep(1.5)
         assert live.screen() == paused, "the replay went on while paused"
+        # One step: on to the next answer of the player's (the password),
+        # then still again.
+        live.keys(".")
+        live.wait_for(lambda s: s != paused, "a step")
+        time.sleep(0.5)
+        stepped = live.screen()
+        time.sleep(1.0)
+        assert live.screen() == stepped, "the replay went on after one step"
         live.keys("Space")
         for _ in range(4):
             live.keys("+")

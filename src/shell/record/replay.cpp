@@ -434,22 +434,20 @@ void Replay::live_wait(std::int64_t ms, bool input) {
     owed_ms_ += static_cast<double>(ms) / speed_;
     out_.flush();
     // A slice at a time, so the controls answer within a tenth of a second.
-    while (owed_ms_ >= 1 || paused_) {
+    // Paused, nothing moves until Space, or '.', which plays on to the end
+    // of the next answer from the player.
+    for (;;) {
         controls();
-        if (paused_) {
-            if (step_ && input) {
-                step_ = false;
-                owed_ms_ = 0;
-                break;
-            }
+        if (paused_ && !step_) {
             out_.sleep_ms(50);
             continue;
         }
+        if (owed_ms_ < 1) break;
         long slice = static_cast<long>(std::min(owed_ms_, 100.0));
         out_.sleep_ms(slice);
         owed_ms_ -= static_cast<double>(slice);
     }
-    step_ = false;
+    if (input) step_ = false;
 }
 
 }  // namespace rec
