@@ -32,10 +32,14 @@
 namespace {
 
 // Waits up to 5 s for what another process or the pseudo-terminal brings in
-// its own time on a busy machine.
+// its own time on a busy machine; false when it never came.
 template <class Done>
-void wait_until(Done done) {
-    for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+bool wait_until(Done done) {
+    for (int i = 0; i < 500; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
 }
 
 // A console call that blocks the game (for a key, a line, a window large
@@ -444,7 +448,7 @@ TEST_F(PosixConsoleTest, InterruptedSeesCtrlCAndKeepsTheKeys) {
     EXPECT_FALSE(c.interrupted());
     within("the a queued by the check", [&] { c.wait_key(); });
     type("\x03");
-    wait_until([&] { return c.interrupted(); });
+    EXPECT_TRUE(wait_until([&] { return c.interrupted(); })) << "the Ctrl+C never came";
     EXPECT_TRUE(c.interrupted());
     EXPECT_TRUE(c.interrupted());
     try {
@@ -596,10 +600,10 @@ TEST_F(PosixConsoleTest, OpenUrlRunsTheBrowserDetachedWithOneArgument) {
     c.open_url("file:///etc/passwd");
     c.open_url("https://example.com/a b;$(id)");
     // The opener runs on its own: its whole line.
-    wait_until([&] {
+    EXPECT_TRUE(wait_until([&] {
         std::string t = std::filesystem::exists(seen) ? test::slurp(seen) : "";
         return !t.empty() && t.back() == '\n';
-    });
+    })) << "the browser never wrote its line";
     unsetenv("BROWSER");
     EXPECT_EQ(test::slurp(seen), "https://example.com/a b;$(id)\n");
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // no child left to reap
