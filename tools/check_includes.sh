@@ -5,7 +5,11 @@
 #    project's own headers are included (no POSIX, Windows, OpenSSL, iconv,
 #    emscripten...), and no backend's own header (platform/posix/ ...);
 #  - nothing in src/shell/ includes a game module (account, chapter1,
-#    chapter2, menu, save, screens).
+#    chapter2, menu, save, screens);
+#  - the portable console code (src/shell/platform/interactive/, term/ and
+#    the files at the top of src/shell/platform/) is built on every system:
+#    it includes only C++ standard headers and the project's own, never a
+#    backend's (the backends are glue under it, not the other way round).
 # Usage: tools/check_includes.sh [SRC_DIR]
 set -euo pipefail
 src=${1:-"$(dirname "$0")/../src"}
@@ -27,6 +31,30 @@ complain() {
     echo "check_includes: $1" >&2
     fail=1
 }
+
+portable() {
+    case "$1" in
+    ./shell/platform/interactive/* | ./shell/platform/term/*) return 0 ;;
+    ./shell/platform/*/*) return 1 ;;
+    ./shell/platform/*) return 0 ;;
+    esac
+    return 1
+}
+
+while IFS= read -r file; do
+    portable "$file" || continue
+    while IFS= read -r line; do
+        inc=${line#*<}
+        inc=${inc%%>*}
+        [ -n "${ok[$inc]:-}" ] || complain "$file: #include <$inc> in portable console code; a system header belongs in a backend"
+    done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<' "$file" || true)
+    while IFS= read -r inc; do
+        case "$inc" in
+        shell/platform/posix/* | shell/platform/windows/* | shell/platform/web/*)
+            complain "$file: #include \"$inc\" is a backend's header; portable code sits above the backends" ;;
+        esac
+    done < <(grep -oE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' "$file" | sed -E 's/.*"(.*)"/\1/' || true)
+done < <(find . -name '*.cpp' -o -name '*.h' | sort)
 
 while IFS= read -r file; do
     case "$file" in ./shell/platform/*) continue ;; esac
