@@ -41,9 +41,11 @@ public:
     // The window is large enough (`cols` wide): the frame as it was.
     virtual void fits(int cols, bool after_too_small) = 0;
 
-    // A message box drawn over the screen, and the screen given back.
-    virtual void show_box(const std::vector<box::Row>& rows) = 0;
-    virtual void hide_box() = 0;
+    // A message box drawn over the screen, and the screen given back. Only
+    // the screens of systems without a box of their own (Backend::native_box)
+    // draw one.
+    virtual void show_box(const std::vector<box::Row>&) {}
+    virtual void hide_box() {}
 };
 
 // What one pump brought besides key events.

@@ -38,11 +38,18 @@ long hold_setting() {
 InteractiveConsole::InteractiveConsole(std::unique_ptr<Backend> backend, const Needs& needs)
     : b_(std::move(backend)), screen_(b_->screen()), needs_(needs), kb_(needs.hold_ms) {}
 
+InteractiveConsole* InteractiveConsole::current_ = nullptr;
+
 void InteractiveConsole::restore() {
+    if (current_ == this) current_ = nullptr;
     if (restored_) return;
     restored_ = true;
     flush();
     b_->restore();
+}
+
+void InteractiveConsole::restore_current() {
+    if (current_) current_->restore();
 }
 
 int InteractiveConsole::width() {

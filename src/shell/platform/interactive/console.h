@@ -56,6 +56,10 @@ public:
     void fit_window();
     // Flushes and gives the system back (idempotent).
     void restore();
+    // This console is the one restore_terminal() gives back (terminal.h).
+    void make_current() { current_ = this; }
+    // Gives the current console's system back, if there is one.
+    static void restore_current();
     Backend& backend() { return *b_; }
 
 private:
@@ -74,6 +78,7 @@ private:
     bool ended_ = false;
     bool fitting_ = false;
     bool restored_ = false;
+    static InteractiveConsole* current_;
 };
 
 }  // namespace plat::tty

@@ -88,13 +88,9 @@ private:
     bool focus_ = false;
     bool sync_ = false;
     bool restored_ = false;
-    tty::InteractiveConsole* owner_ = nullptr;
 };
 
-tty::InteractiveConsole* g_console = nullptr;
-
 void PosixTerminal::start(tty::InteractiveConsole& con) {
-    owner_ = &con;
     raw_.enter(o_.in_fd);
     posix::set_restore_bytes(restore_seq());
     posix::set_fresh_line(screen_.fresh_line());
@@ -149,7 +145,6 @@ void PosixTerminal::restore() {
     pushed_ = false;
     if (o_.signals) posix::remove_handlers();
     posix::remove_resize();
-    if (g_console == owner_) g_console = nullptr;
 }
 
 tty::Pumped PosixTerminal::pump(std::int64_t until, std::vector<Event>& keys, std::vector<Event>* typed) {
@@ -188,13 +183,11 @@ std::unique_ptr<Console> make_posix_console(const PosixOptions& options) {
     PosixTerminal& t = *term;
     tty::Needs needs{options.min_cols, options.min_rows, options.hold_ms > 0 ? options.hold_ms : tty::hold_setting()};
     auto con = std::make_unique<tty::InteractiveConsole>(std::move(term), needs);
-    g_console = con.get();
+    con->make_current();
     t.start(*con);  // a throw destroys `con`, which gives the terminal back
     return con;
 }
 
-void posix_restore() {
-    if (g_console) g_console->restore();
-}
+void posix_restore() { tty::InteractiveConsole::restore_current(); }
 
 }  // namespace plat
