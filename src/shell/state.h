@@ -9,10 +9,20 @@
 
 namespace dd {
 
-// What every screen takes: the console output handle, and the console window
-// that owns message boxes. Both are the active console.
-using Handle = plat::Console*;
-using Window = plat::Console*;
+// The console every screen and toolkit call goes through: one, set by main
+// (or a test) before the game runs, so a console wrapped there is wrapped
+// for every screen.
+void set_console(plat::Console* con);
+plat::Console& console();
+
+// What every screen takes, as a program for the Windows console takes its
+// output handle: it always stands for the one console above (message boxes
+// included), never for another.
+class Handle {
+public:
+    plat::Console* operator->() const { return &console(); }
+    plat::Console& operator*() const { return console(); }
+};
 
 extern int coin;
 extern int ac[3];
@@ -36,9 +46,5 @@ extern const std::string shop_SET;
 // gives rand() its initial state.
 // Static initialisation does the same with the steady clock's count.
 void reset_state(std::uint64_t seed);
-
-// The console every toolkit call goes through; set once by main (or a test).
-void set_console(plat::Console* con);
-plat::Console& console();
 
 }  // namespace dd

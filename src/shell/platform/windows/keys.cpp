@@ -17,11 +17,6 @@ constexpr unsigned VK_BACK_ = 0x08, VK_TAB_ = 0x09, VK_RETURN_ = 0x0D, VK_SHIFT_
                    VK_RWIN_ = 0x5C, VK_NUMLOCK_ = 0x90, VK_SCROLL_ = 0x91, VK_LSHIFT_ = 0xA0, VK_RSHIFT_ = 0xA1,
                    VK_LCONTROL_ = 0xA2, VK_RCONTROL_ = 0xA3, VK_LMENU_ = 0xA4, VK_RMENU_ = 0xA5;
 
-// The kitty numbers of the modifier and lock keys (term/decoder.h's table).
-constexpr std::uint32_t K_CAPS = 57358, K_SCROLL = 57359, K_NUM = 57360, K_LEFT_SHIFT = 57441,
-                        K_LEFT_ALT = 57443, K_LEFT_SUPER = 57444, K_RIGHT_SHIFT = 57447, K_RIGHT_ALT = 57449,
-                        K_RIGHT_SUPER = 57450;
-
 // A record's key as the key code of term/keys.h: letters lower-case,
 // digits, the control characters, the kitty numbers of modifiers; 0 for any
 // other key (still a keystroke).
@@ -36,15 +31,15 @@ std::uint32_t code_of(unsigned vk) {
     case VK_SPACE_: return keys::SPACE;
     case VK_CONTROL_: case VK_LCONTROL_: return keys::LEFT_CTRL;
     case VK_RCONTROL_: return keys::RIGHT_CTRL;
-    case VK_SHIFT_: case VK_LSHIFT_: return K_LEFT_SHIFT;
-    case VK_RSHIFT_: return K_RIGHT_SHIFT;
-    case VK_MENU_: case VK_LMENU_: return K_LEFT_ALT;
-    case VK_RMENU_: return K_RIGHT_ALT;
-    case VK_LWIN_: return K_LEFT_SUPER;
-    case VK_RWIN_: return K_RIGHT_SUPER;
-    case VK_CAPITAL_: return K_CAPS;
-    case VK_NUMLOCK_: return K_NUM;
-    case VK_SCROLL_: return K_SCROLL;
+    case VK_SHIFT_: case VK_LSHIFT_: return keys::LEFT_SHIFT;
+    case VK_RSHIFT_: return keys::RIGHT_SHIFT;
+    case VK_MENU_: case VK_LMENU_: return keys::LEFT_ALT;
+    case VK_RMENU_: return keys::RIGHT_ALT;
+    case VK_LWIN_: return keys::LEFT_SUPER;
+    case VK_RWIN_: return keys::RIGHT_SUPER;
+    case VK_CAPITAL_: return keys::CAPS_LOCK;
+    case VK_NUMLOCK_: return keys::NUM_LOCK;
+    case VK_SCROLL_: return keys::SCROLL_LOCK;
     default: return 0;
     }
 }
