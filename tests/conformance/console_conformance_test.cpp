@@ -115,6 +115,24 @@ private:
     std::vector<Item> items_;
 };
 
+// A rig over a fake system: the one console on the system's primitives.
+template <class Sys>
+class SystemRig : public Rig {
+public:
+    SystemRig(const tty::Needs& needs, int cols, int rows) {
+        auto s = std::make_unique<Sys>(cols, rows);
+        sys_ = s.get();
+        con_ = std::make_unique<tty::InteractiveConsole>(std::move(s), needs);
+    }
+    plat::Console& con() override { return *con_; }
+    void resize(std::int64_t t, int cols, int rows) override { sys_->resize_at(t, cols, rows); }
+    void fit() override { con_->fit_window(); }
+
+protected:
+    Sys* sys_;
+    std::unique_ptr<tty::InteractiveConsole> con_;
+};
+
 // ---- the POSIX terminal: bytes through the key decoder, frames as bytes ----
 
 class TermSystem final : public FakeSystem, private tty::TermOut {
@@ -138,27 +156,16 @@ private:
     plat::keys::Decoder dec_;
 };
 
-class TermRig final : public Rig {
+class TermRig final : public SystemRig<TermSystem> {
 public:
-    TermRig(const tty::Needs& needs, int cols, int rows) {
-        auto s = std::make_unique<TermSystem>(cols, rows);
-        sys_ = s.get();
-        con_ = std::make_unique<tty::InteractiveConsole>(std::move(s), needs);
-    }
-    plat::Console& con() override { return *con_; }
+    using SystemRig::SystemRig;
     void hold(std::int64_t t, Key k, std::int64_t ms) override {
         const char* b = k == Key::W ? "w" : k == Key::X ? "x" : k == Key::Enter ? "\r" : "\x03";
         // A terminal without releases: the keyboard's auto-repeat every 40 ms.
         for (std::int64_t d = 0; d <= ms - 40 || d == 0; d += 40) sys_->bytes(t + d, b);
     }
     void type(std::int64_t t, const std::string& text) override { sys_->bytes(t, text + "\r"); }
-    void resize(std::int64_t t, int cols, int rows) override { sys_->resize_at(t, cols, rows); }
     std::string shown() override { return sys_->out; }
-    void fit() override { con_->fit_window(); }
-
-private:
-    TermSystem* sys_;
-    std::unique_ptr<tty::InteractiveConsole> con_;
 };
 
 // ---- the Windows console: key records, runs of text ----
@@ -212,15 +219,11 @@ private:
     plat::win::LineKeys line_;
 };
 
-class WinRig final : public Rig {
+class WinRig final : public SystemRig<WinSystem> {
 public:
-    WinRig(const tty::Needs& needs, int cols, int rows) {
-        auto s = std::make_unique<WinSystem>(cols, rows);
-        sys_ = s.get();
-        con_ = std::make_unique<tty::InteractiveConsole>(std::move(s), needs);
+    WinRig(const tty::Needs& needs, int cols, int rows) : SystemRig(needs, cols, rows) {
         con_->keyboard().set_protocol(true);
     }
-    plat::Console& con() override { return *con_; }
     void hold(std::int64_t t, Key k, std::int64_t ms) override {
         bool ctrl = k == Key::CtrlC;
         unsigned vk = k == Key::W ? 'W' : k == Key::X ? 'X' : k == Key::Enter ? 0x0D : 'C';
@@ -239,13 +242,7 @@ public:
         }
         hold(t, Key::Enter, 20);
     }
-    void resize(std::int64_t t, int cols, int rows) override { sys_->resize_at(t, cols, rows); }
     std::string shown() override { return sys_->screen_.out; }
-    void fit() override { con_->fit_window(); }
-
-private:
-    WinSystem* sys_;
-    std::unique_ptr<tty::InteractiveConsole> con_;
 };
 
 // ---- the page: the real web backend over a fake bridge ----
