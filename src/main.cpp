@@ -71,7 +71,7 @@ int play(plat::Console& con, void (*restore)(), std::string& message) {
     dd::set_console(&con);
     int status = 0;
     try {
-        dd::run_game(&con);
+        dd::run_game();
     } catch (const plat::Stop& s) {
         status = s.status;
         message = s.message;

@@ -130,8 +130,8 @@ TEST_F(UpdateCheck, LoadingLineIsOnScreenBeforeTheFetch) {
     std::pair<std::string, std::string> seen;
     test::play("", [&](dd::Handle h) {
         FlushWatch w(*h);
-        dd::set_console(&w);
-        dd::get_new(&w);
+        test::UseConsole use(w);
+        dd::get_new(h);
         flushed = w.flushed;
         seen = w.at_flush;
     });
@@ -243,7 +243,7 @@ TEST_F(UpdateCheck, KeyGOpensTheDownloadPageOfTheSite) {
         dd::ly = consent;
         fs::remove(dir() / "data.txt");
         publish("v1.2");
-        auto r = test::play("key G\n", [](dd::Handle h) { dd::main_menu_pass(h, h); });
+        auto r = test::play("key G\n", [](dd::Handle h) { dd::main_menu_pass(h); });
         EXPECT_EQ(test::count(r.transcript, "[[open http://127.0.0.1:" + std::to_string(port_) + "/bqz/down.html]]"), 1)
             << r.transcript;
         // Only a consenting player's pass checks for news.

@@ -1,13 +1,13 @@
-// The POSIX frame writer, bytes in and bytes out: no terminal needed.
+// The terminal frame writer, bytes in and bytes out: no terminal needed.
 #include <string>
 
-#include "shell/platform/posix/frame.h"
+#include "shell/platform/interactive/frame.h"
 #include "support/harness.h"
 
 namespace {
 
 using plat::keys::Charset;
-using plat::posix::FrameWriter;
+using plat::tty::FrameWriter;
 using test::gbk;
 
 TEST(Frame, TextAndAttributesBecomeMinimalEscapes) {

@@ -30,7 +30,7 @@ protected:
     test::Run run(const std::string& script) {
         returned = false;
         return test::play(script, [this](dd::Handle h) {
-            dd::ctrl(h, h);
+            dd::ctrl(h);
             returned = true;
         });
     }

@@ -75,6 +75,12 @@ std::string make_record(std::string_view password_gbk, int iterations);
 // byte in constant time. An empty stored word matches nothing.
 bool password_check(std::string_view typed_gbk, std::string_view stored);
 
+// What a typed name and password come to, for the login and the export and
+// import screen alike: no such account (a bad name or no folder), a password
+// file that cannot be read, the wrong password, or the right one.
+enum class Access { no_account, no_password_file, wrong_password, granted };
+Access check_access(const std::string& name_gbk, std::string_view password_gbk);
+
 // Wipes a secret from memory once it is no longer needed.
 void forget(std::string& secret);
 

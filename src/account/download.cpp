@@ -142,12 +142,12 @@ void download(Handle h) {
     std::string name = read_word(true);
     Secret pw;
     pw.text = read_word(false);
-    if (!name_ok(name) || !isDirExist(account_dir(name))) return red_line(h, "\n操作失败：该用户不存在");
-    bool opened = false;
-    Secret stored;
-    stored.text = first_word(password_file(name), opened);
-    if (!opened) return red_line(h, "\n操作失败：密码文件丢失或不存在");
-    if (!password_check(pw.text, stored.text)) return red_line(h, "\n操作失败：用户所对应的权限密码错误");
+    switch (check_access(name, pw.text)) {
+    case Access::no_account: return red_line(h, "\n操作失败：该用户不存在");
+    case Access::no_password_file: return red_line(h, "\n操作失败：密码文件丢失或不存在");
+    case Access::wrong_password: return red_line(h, "\n操作失败：用户所对应的权限密码错误");
+    case Access::granted: break;
+    }
     sayln(h, 10, "\n验证成功，按任意键继续");
     colorclear(h);
     pause();

@@ -4,11 +4,12 @@
 
 namespace dd {
 
-void run_game(Handle h) {
+void run_game() {
+    const Handle h;
     cs[0] = cs[1] = cs[2] = 0;
     game_start(h);
     cursor(h, false);
-    for (;;) main_menu_pass(h, h);
+    for (;;) main_menu_pass(h);
 }
 
 }  // namespace dd
