@@ -190,6 +190,7 @@ TEST_F(Durability, EveryFileOperationOfEverySaveFailingOrCutOff) {
         for (const auto& [path, bytes] : new_tree)
             EXPECT_TRUE(path.rfind("Desktop/", 0) == 0 || !any_leftover(path)) << path;
         const int ops = counter.count();
+        std::map<bool, bool> logged_in;
         ASSERT_GT(ops, 0);
         for (int n = 1; n <= ops; ++n) {
             for (auto [mode, mode_name] : modes) {
@@ -221,10 +222,58 @@ TEST_F(Durability, EveryFileOperationOfEverySaveFailingOrCutOff) {
                 } else {
                     EXPECT_TRUE(after == old_tree || after == new_tree) << show(after);
                 }
-                EXPECT_TRUE(logs_in(after == new_tree ? p.new_login : p.old_login));
+                // The same files log in alike: each of the two is tried once.
+                const bool now_new = after == new_tree;
+                if (!logged_in.count(now_new)) logged_in[now_new] = logs_in(now_new ? p.new_login : p.old_login);
+                EXPECT_TRUE(logged_in[now_new]);
             }
         }
     }
+}
+
+// What each cut-off point of a swap leaves in user/, and the account the
+// next start makes of it: always a whole one, the newest whole one there.
+TEST_F(Durability, TheStartFinishesEverySwapThatWasCutOff) {
+    const std::string fresh = "user/" + std::string(dd::NEW_PREFIX) + "abc",
+                      old = "user/" + std::string(dd::OLD_PREFIX) + "abc",
+                      work = "user/" + std::string(dd::WORK_PREFIX) + "Ab12Cd";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, const char*>> folders;  // folder, its code
+        const char* want;
+    } cases[] = {
+        {"work not finished", {{"user/abc", "Q0000"}, {work, "E0000"}}, "Q0000"},
+        {"whole new folder beside the account", {{"user/abc", "Q0000"}, {fresh, "E0000"}}, "E0000"},
+        {"cut between the two renames", {{old, "Q0000"}, {fresh, "E0000"}}, "E0000"},
+        {"cut while the old one went", {{"user/abc", "E0000"}, {old, "Q0000"}}, "E0000"},
+        {"an old folder alone", {{old, "Q0000"}}, "Q0000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir())) fs::remove_all(e.path());
+        for (const auto& [folder, code] : c.folders) lay_account(folder, dd::make_record("old", 1000), code);
+        test::play("", [](dd::Handle) { dd::tidy_home(); });
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator("user")) names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"abc"});
+        EXPECT_EQ(test::slurp("user/abc/userdata/info.bqz"), c.want);
+        EXPECT_TRUE(logs_in({"abc", "old"}));
+    }
+}
+
+// Left-overs of the game's own writes go at the start; files of the same
+// look that are not the game's, and everything else, stay.
+TEST_F(Durability, TheStartRemovesOnlyTheGamesOwnLeftovers) {
+    lay_account("user/abc", "old", "Q0000");
+    const char* gone[] = {"userdata.txt.tmpAbC123", "user/abc/userdata/info.bqz.tmpx1Y2z3",
+                          "user/abc/password/password.bqz.tmpKiLLed", "strings/notice1.bqz.tmp000000"};
+    const char* kept[] = {"notes.txt.tmpAbC123", "userdata.txt.tmpAbC12", "userdata.txt.tmpAbC12-",
+                          "user/abc/userdata/info.bqz", "userdata.txt"};
+    for (const char* f : gone) test::spit(f, "x");
+    for (const char* f : kept) test::spit(f, "x");
+    test::play("", [](dd::Handle) { dd::tidy_home(); });
+    for (const char* f : gone) EXPECT_FALSE(fs::exists(f)) << f;
+    for (const char* f : kept) EXPECT_TRUE(fs::exists(f)) << f;
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ bool copy_two_levels(const std::string& from, const std::string& to);
 
 // Names of the swap that replaces a folder whole (see whole.cpp): the
 // whole new folder, and the old one while it is being replaced.
-inline constexpr std::string_view NEW_PREFIX = ".new ";
-inline constexpr std::string_view OLD_PREFIX = ".old ";
+inline constexpr std::string_view NEW_PREFIX = ".douding-new ";
+inline constexpr std::string_view OLD_PREFIX = ".douding-old ";
 // True for names the game makes while it works: temporary files of whole
 // writes (a name, ".tmp", six letters and digits) and the folders of a
 // registration or a swap. They are never copied.

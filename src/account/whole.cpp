@@ -3,9 +3,9 @@
 // so that a kill or an error at any point leaves the old folder or the new
 // one, never a mix. The names in the parent folder say how far a swap got:
 //
-//   ".pending XXXXXX"  being built; not yet whole, thrown away at the start
-//   ".new NAME"        whole and on the disk: the folder NAME is to become
-//   ".old NAME"        what NAME was, until the new one has taken its place
+//   ".pending XXXXXX"    being built; not yet whole, thrown away at the start
+//   ".douding-new NAME"  whole and on the disk: the folder NAME is to become
+//   ".douding-old NAME"  what NAME was, until the new one has taken its place
 //
 // A user name is one typed word, so no account is ever called like these.
 #include <optional>
@@ -61,7 +61,7 @@ void drop_old(const std::string& parent, const std::string& name) {
     flush_dir(parent);
 }
 
-// The swap itself, `.new NAME` being whole: NAME becomes `.old NAME`, the
+// The swap itself, the new folder being whole: NAME becomes the old one, the
 // new folder becomes NAME, the old one goes. `built_over` says whether the
 // new folder was built over an old one: found otherwise now, nothing is
 // swapped (the old folder's files would be lost). False when the new

@@ -7,13 +7,17 @@ killed (the lock goes with the process), a new game starts.
 
 Usage: lock_test.py [--emulator PROG]... DOUDING_BINARY
 """
+import fcntl
 import os
 import pty
+import re
 import select
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 BUSY = 75
@@ -22,6 +26,8 @@ BUSY = 75
 def spawn_on_pty(command, env):
     pid, fd = pty.fork()
     if pid == 0:
+        # Room for the game's screen: 50 rows of 120 columns.
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 120, 0, 0))
         os.execvpe(command[0], command, env)
     return pid, fd
 
@@ -60,7 +66,10 @@ def main():
     command = emulator + [args[0]]
     failures = []
     with tempfile.TemporaryDirectory(prefix="douding-lock-") as top:
-        home = os.path.join(top, "家")
+        # The line names the folder as the system spells it (under wine a
+        # Windows path); its last part is found in either.
+        leaf = "home-家"
+        home = os.path.join(top, leaf)
         os.makedirs(os.path.join(home, "user"))
         with open(os.path.join(home, "userdata.txt.tmpAbC123"), "w") as f:
             f.write("left by a killed run")
@@ -83,17 +92,19 @@ def main():
         line = second.stderr.decode("utf-8", "replace")
         if second.returncode != BUSY:
             failures.append("script mode: exit %d, want %d" % (second.returncode, BUSY))
-        if line.count("\n") != 1 or home not in line or "another game" not in line:
+        if line.count("\n") != 1 or leaf not in line or "another game" not in line:
             failures.append("script mode said %r" % line)
         if second.stdout:
             failures.append("script mode played: %r" % second.stdout[:200])
 
         third, fd3 = spawn_on_pty(command, env)
-        said = read_until(fd3, b"\n", 30)
+        # A console may draw spaces as cursor moves: compared without either.
+        said = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]| ", b"", read_until(fd3, b"\n", 30))
         _, status = os.waitpid(third, 0)
         if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != BUSY:
             failures.append("terminal mode: status %r, want exit %d" % (status, BUSY))
-        if home.encode() not in said or "出品".encode() in said:
+        # A console may not show the line's Chinese: the folder's ASCII part.
+        if b"anothergame" not in said or b"home-" not in said or "出品".encode() in said:
             failures.append("terminal mode showed %r" % said[-300:])
         os.close(fd3)
 
