@@ -29,7 +29,7 @@ void BM_DurableSave(benchmark::State& state) {
     const std::string path = (s.dir / "userdata.txt").string();
     for (auto _ : state)
         if (!dd::write_whole(path, "Wa000")) state.SkipWithError("the write failed");
-    state.counters["saves/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(state.iterations());  // items/s: saves a second
 }
 BENCHMARK(BM_DurableSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -40,7 +40,7 @@ void BM_SaveWithoutFlushing(benchmark::State& state) {
         std::ofstream(tmp, std::ios::binary) << "Wa000";
         fs::rename(tmp, path);
     }
-    state.counters["saves/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(state.iterations());  // items/s: saves a second
 }
 BENCHMARK(BM_SaveWithoutFlushing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
