@@ -24,8 +24,11 @@ def main():
         with open(os.path.join(home, "s.txt"), "w") as f:
             f.write(SCRIPT)
         trace = os.path.join(home, "..", os.path.basename(home) + ".trace")
+        # LeakSanitizer cannot run under ptrace: a sanitized build is traced
+        # without it.
+        env = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
         subprocess.run([strace, "-f", "-qq", "-o", trace, "-e", "trace=openat,open,fsync,fdatasync,close,rename,renameat,renameat2",
-                        binary, "--script", "s.txt"], cwd=home, stdout=subprocess.DEVNULL, check=True)
+                        binary, "--script", "s.txt"], cwd=home, env=env, stdout=subprocess.DEVNULL, check=True)
         with open(trace) as f:
             lines = [re.sub(r"^\d+\s+", "", l.strip()) for l in f]
         os.remove(trace)
