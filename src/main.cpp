@@ -70,7 +70,8 @@ bool go_home(const std::string& dir) {
 
 // One game per folder: the current folder is this run's until it ends.
 // False, after one line that names the folder, when another game has it;
-// nothing in the folder has been touched then.
+// nothing in the folder has been touched then. A folder that takes no lock
+// file (a read-only one) is played without: nothing can be saved there.
 bool claim_folder() {
     if (dd::lock_dir(".") != dd::Locked::busy) return true;
     std::error_code ec;
