@@ -166,14 +166,17 @@ protected:
     }
 };
 
-TEST_F(Durability, EveryFileOperationOfEverySaveFailingOrCutOff) {
+// One save path a case, so that the paths run side by side.
+class EverySave : public Durability, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(EverySave, EveryFileOperationFailingOrCutOff) {
     const std::pair<FaultFiles::Mode, const char*> modes[] = {
         {FaultFiles::Mode::fail_once, "fails once"},
         {FaultFiles::Mode::fail_on, "fails from then on"},
         {FaultFiles::Mode::kill, "is cut off"},
     };
-    for (const SavePath& p : save_paths()) {
-        SCOPED_TRACE(p.name);
+    {
+        const SavePath p = save_paths().at(GetParam());
         fresh(p);
         const Tree old_tree = snapshot(dir());
         FaultFiles counter(dd::system_files());
@@ -230,6 +233,14 @@ TEST_F(Durability, EveryFileOperationOfEverySaveFailingOrCutOff) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, EverySave, ::testing::Range<std::size_t>(0, save_paths().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             std::string name = save_paths().at(info.param).name;
+                             for (char& c : name)
+                                 if (c == ' ') c = '_';
+                             return name;
+                         });
 
 // What each cut-off point of a swap leaves in user/, and the account the
 // next start makes of it: always a whole one, the newest whole one there.
