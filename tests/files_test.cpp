@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "shell/files.h"
 #include "support/harness.h"
@@ -53,9 +54,9 @@ TEST_F(Files, OnlyRegularFilesOfBoundedSizeAreRead) {
 }
 
 TEST_F(Files, WrittenFilesHaveTheirModeAndLeaveNoTemporaryFile) {
-    for (unsigned mode : {0600u, 0644u}) {
+    for (auto [access, mode] : {std::pair{dd::Access::Private, 0600u}, std::pair{dd::Access::Shared, 0644u}}) {
         SCOPED_TRACE(mode);
-        ASSERT_TRUE(dd::write_whole("w", "data", mode));
+        ASSERT_TRUE(dd::write_whole("w", "data", access));
         struct stat st;
         ASSERT_EQ(::stat("w", &st), 0);
         EXPECT_EQ(st.st_mode & 0777, mode);

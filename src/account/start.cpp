@@ -33,10 +33,10 @@ bool try_login(Handle h) {
     ly = read_menu_number();
 
     switch (check_access(name, pw.text)) {
-    case Access::no_account: return fail(h, "\n登录失败：该用户目录不存在");
-    case Access::no_password_file: return fail(h, "\n登录失败：密码文件读取失败");
-    case Access::wrong_password: return fail(h, "\n登录失败：密码错误");
-    case Access::granted: break;
+    case AccessCheck::no_account: return fail(h, "\n登录失败：该用户目录不存在");
+    case AccessCheck::no_password_file: return fail(h, "\n登录失败：密码文件读取失败");
+    case AccessCheck::wrong_password: return fail(h, "\n登录失败：密码错误");
+    case AccessCheck::granted: break;
     }
 
     sayln(h, 10, "\n玩家数据读取成功!按任意键开始游戏");

@@ -1,14 +1,18 @@
 // The file operations the game needs, in its own terms (paths are UTF-8
 // text). Every call into the file system that game code makes goes through
-// here; beneath it is the platform seam (shell/platform/files.h).
+// one replaceable service, `Files`; its default implementation sits on the
+// platform seam (shell/platform/files.h). A test installs another one (a
+// double, a fault injector, a recorder) with `FilesOverride` and the game
+// cannot tell.
 //
 // Files the player can touch are read only when they are regular files of a
 // bounded size: a folder, a named pipe or a device in their place counts as
 // a file that cannot be read, so it can neither hang the game nor feed it
 // without end.
 //
-// Files are written whole: a temporary file beside the target, then a
-// rename, so a crash never leaves a torn file behind.
+// Files are written whole and durably: a temporary file beside the target,
+// flushed to the disk, renamed into place, the folder flushed; a crash or a
+// power cut never leaves a torn or empty file behind.
 #pragma once
 
 #include <cstddef>
@@ -17,57 +21,153 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/platform/files.h"
+
 namespace dd {
 
-// Far above any file the game reads (the largest are the notices, a few KiB).
-inline constexpr std::size_t READ_CAP = 1 << 20;
-
-// The bytes of a regular file (a link to one counts) of at most `cap` bytes.
-// Nothing else is ever opened. std::nullopt when the path is missing, is not
-// a regular file, is larger than `cap` or cannot be read; `why`, when given,
-// then says which in a few English words.
-std::optional<std::string> read_file(const std::string& path, std::size_t cap = READ_CAP,
-                                     std::string* why = nullptr);
-
-// Replaces `path` with `bytes`, the new file having permission bits `mode`
-// (on systems without them: a mode that gives group and others nothing is
-// the private form, anything else the ordinary one).
-// False (and the old file untouched) when anything fails, and when `path`
-// is a file this process may not write (a read-only file stays as it is).
-bool write_whole(const std::string& path, std::string_view bytes, unsigned mode = 0644);
+// One vocabulary with the seam: who may read what is written, and the
+// largest file the game reads.
+using plat::Access;
+using plat::READ_CAP;
+using plat::TEMP_MARK;
 
 // What a path names, without following a link in its last component.
 enum class Entry { missing, file, dir, link, other };
-Entry entry_at(const std::string& path);
 
-// True only when the path names an existing directory (a link to one counts).
-bool is_dir(const std::string& path);
-
-// Creates one directory, not its parents. True when this call made it.
-bool make_dir(const std::string& path, unsigned mode);
-
-// Creates a new directory `prefix` + six random characters, mode 0700, and
-// returns its path; "" when it cannot be made.
-std::string make_temp_dir(const std::string& prefix);
-
-// The names in a directory, "." and ".." left out, sorted; std::nullopt
-// when it cannot be listed.
-std::optional<std::vector<std::string>> list_dir(const std::string& path);
-
-// Renames a file or directory to a name that must not exist yet: a
-// directory that appeared there meanwhile, even an empty one, is never
-// replaced.
+// The outcome of a rename to a name that must be free.
 enum class Moved { ok, taken, failed };
-Moved move_to_new(const std::string& from, const std::string& to);
-// Renames a file onto `to`, replacing a file there.
-bool move_over(const std::string& from, const std::string& to);
 
-// Remove one file, or one empty directory; true when it is gone.
-bool remove_file(const std::string& path);
-bool remove_empty_dir(const std::string& path);
+// The outcome of taking a folder for this process alone.
+enum class Locked { ok, busy, failed };
 
-// Seconds since the entry was last modified (for a link, what it points
-// to); negative when there is no such entry.
-double age_seconds(const std::string& path);
+// The service. Each member is one file operation as game code sees it; a
+// decorator that forwards every call to another instance changes nothing.
+class Files {
+public:
+    virtual ~Files() = default;
+
+    // The bytes of a regular file (a link to one counts) of at most `cap`
+    // bytes. Nothing else is ever opened. std::nullopt when the path is
+    // missing, is not a regular file, is larger than `cap` or cannot be
+    // read; `why`, when given, then says which in a few English words.
+    virtual std::optional<std::string> read_file(const std::string& path, std::size_t cap, std::string* why) = 0;
+
+    // Replaces `path` with `bytes`, whole and on the disk before it returns
+    // true. False (and the old file untouched) when anything fails, the
+    // flushes included, and when `path` is a file this process may not
+    // write (a read-only file stays as it is).
+    virtual bool write_whole(const std::string& path, std::string_view bytes, Access access) = 0;
+
+    virtual Entry entry_at(const std::string& path) = 0;
+
+    // True only when the path names an existing directory (a link to one
+    // counts).
+    virtual bool is_dir(const std::string& path) = 0;
+
+    // Creates one directory, not its parents. True when this call made it.
+    virtual bool make_dir(const std::string& path, Access access) = 0;
+
+    // Creates a new private directory `prefix` + six random letters and
+    // digits and returns its path; "" when it cannot be made.
+    virtual std::string make_temp_dir(const std::string& prefix) = 0;
+
+    // The names in a directory, "." and ".." left out, sorted; std::nullopt
+    // when it cannot be listed.
+    virtual std::optional<std::vector<std::string>> list_dir(const std::string& path) = 0;
+
+    // Renames a file or directory to a name that must not exist yet: a
+    // directory that appeared there meanwhile, even an empty one, is never
+    // replaced.
+    virtual Moved move_to_new(const std::string& from, const std::string& to) = 0;
+
+    // Renames a file onto `to`, replacing a file there.
+    virtual bool move_over(const std::string& from, const std::string& to) = 0;
+
+    // Removes one file, or one empty directory; true when it is gone.
+    virtual bool remove_file(const std::string& path) = 0;
+    virtual bool remove_empty_dir(const std::string& path) = 0;
+
+    // Seconds since the entry was last modified (for a link, what it
+    // points to); negative when there is no such entry.
+    virtual double age_seconds(const std::string& path) = 0;
+
+    // Puts a folder's names (the renames, creations and removals in it)
+    // on the disk. True when they are there, or when the system does so
+    // by itself with every change.
+    virtual bool flush_dir(const std::string& path) = 0;
+
+    // Takes the folder `dir` for this process until it ends or calls
+    // unlock_dir: an advisory lock that the system drops when the process
+    // dies. `busy` when another process holds it.
+    virtual Locked lock_dir(const std::string& dir) = 0;
+    virtual void unlock_dir(const std::string& dir) = 0;
+};
+
+// The service in use: the system's, unless a test installed another.
+Files& files();
+// The system's own service, for decorators to forward to.
+Files& system_files();
+
+// Installs a service for the guard's lifetime; the one before comes back
+// afterwards.
+class FilesOverride {
+public:
+    explicit FilesOverride(Files& f);
+    ~FilesOverride();
+    FilesOverride(const FilesOverride&) = delete;
+    FilesOverride& operator=(const FilesOverride&) = delete;
+
+private:
+    Files* before_;
+};
+
+// A decorator's base: every call goes on to `inner`; override what you
+// watch or change.
+class ForwardingFiles : public Files {
+public:
+    explicit ForwardingFiles(Files& inner) : inner_(inner) {}
+    std::optional<std::string> read_file(const std::string& p, std::size_t cap, std::string* why) override {
+        return inner_.read_file(p, cap, why);
+    }
+    bool write_whole(const std::string& p, std::string_view b, Access a) override { return inner_.write_whole(p, b, a); }
+    Entry entry_at(const std::string& p) override { return inner_.entry_at(p); }
+    bool is_dir(const std::string& p) override { return inner_.is_dir(p); }
+    bool make_dir(const std::string& p, Access a) override { return inner_.make_dir(p, a); }
+    std::string make_temp_dir(const std::string& prefix) override { return inner_.make_temp_dir(prefix); }
+    std::optional<std::vector<std::string>> list_dir(const std::string& p) override { return inner_.list_dir(p); }
+    Moved move_to_new(const std::string& f, const std::string& t) override { return inner_.move_to_new(f, t); }
+    bool move_over(const std::string& f, const std::string& t) override { return inner_.move_over(f, t); }
+    bool remove_file(const std::string& p) override { return inner_.remove_file(p); }
+    bool remove_empty_dir(const std::string& p) override { return inner_.remove_empty_dir(p); }
+    double age_seconds(const std::string& p) override { return inner_.age_seconds(p); }
+    bool flush_dir(const std::string& p) override { return inner_.flush_dir(p); }
+    Locked lock_dir(const std::string& d) override { return inner_.lock_dir(d); }
+    void unlock_dir(const std::string& d) override { inner_.unlock_dir(d); }
+
+protected:
+    Files& inner_;
+};
+
+// The calls game code makes, on the service in use.
+inline std::optional<std::string> read_file(const std::string& path, std::size_t cap = READ_CAP,
+                                            std::string* why = nullptr) {
+    return files().read_file(path, cap, why);
+}
+inline bool write_whole(const std::string& path, std::string_view bytes, Access access = Access::Shared) {
+    return files().write_whole(path, bytes, access);
+}
+inline Entry entry_at(const std::string& path) { return files().entry_at(path); }
+inline bool is_dir(const std::string& path) { return files().is_dir(path); }
+inline bool make_dir(const std::string& path, Access access = Access::Shared) { return files().make_dir(path, access); }
+inline std::string make_temp_dir(const std::string& prefix) { return files().make_temp_dir(prefix); }
+inline std::optional<std::vector<std::string>> list_dir(const std::string& path) { return files().list_dir(path); }
+inline Moved move_to_new(const std::string& from, const std::string& to) { return files().move_to_new(from, to); }
+inline bool move_over(const std::string& from, const std::string& to) { return files().move_over(from, to); }
+inline bool remove_file(const std::string& path) { return files().remove_file(path); }
+inline bool remove_empty_dir(const std::string& path) { return files().remove_empty_dir(path); }
+inline double age_seconds(const std::string& path) { return files().age_seconds(path); }
+inline bool flush_dir(const std::string& path) { return files().flush_dir(path); }
+inline Locked lock_dir(const std::string& dir) { return files().lock_dir(dir); }
+inline void unlock_dir(const std::string& dir) { files().unlock_dir(dir); }
 
 }  // namespace dd

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,13 +20,35 @@ namespace fs = std::filesystem;
 // has such a notion; elsewhere the same as Shared.
 enum class Access { Shared, Private };
 
-// Replaces `path` with exactly `bytes`, whole or not at all: the bytes go to
-// a new temporary file beside `path`, which is then renamed over it. A crash
-// never leaves a torn file. False, with the old file untouched and no
-// temporary left behind, when anything fails, and when `path` is a file this
-// process may not write (a read-only file stays as it is, as with an
-// ordinary open). A link at `path` is replaced, never written through.
+// Replaces `path` with exactly `bytes`, whole or not at all, and durably:
+// the bytes go to a new temporary file beside `path` (named `path` +
+// TEMP_MARK + six letters and digits), which is flushed to the disk, renamed
+// over `path`, and the folder flushed. A crash or a power cut never leaves a
+// torn or empty file. False, with the old file untouched and no temporary
+// left behind, when anything fails (a flush included), and when `path` is a
+// file this process may not write (a read-only file stays as it is, as with
+// an ordinary open). A link at `path` is replaced, never written through.
 bool write_whole(const fs::path& path, std::string_view bytes, Access access = Access::Shared);
+inline constexpr std::string_view TEMP_MARK = ".tmp";
+
+// Puts the names in a folder (renames, new and removed entries) on the
+// disk. True when they are there, or where the system writes every such
+// change through by itself (Windows: the renames pass MOVEFILE_WRITE_THROUGH).
+bool flush_folder(const fs::path& path);
+
+// An advisory lock on a file, held until the object is destroyed or the
+// process ends in any way (the system drops it when the process dies).
+class FileLock {
+public:
+    virtual ~FileLock() = default;
+};
+// The lock file a game keeps in the folder it uses.
+inline constexpr const char* LOCK_NAME = ".douding-lock";
+// Takes the lock on `file` (made when missing, never removed: removing a
+// lock file would let two processes lock two files of one name). Busy when
+// another holder has it; another FileLock of this process counts as one.
+enum class LockTaken { Held, Busy, Failed };
+LockTaken lock_file(const fs::path& file, std::unique_ptr<FileLock>& held);
 
 // True when `path` names a regular file (following links: a link to a
 // device or a folder is not one).

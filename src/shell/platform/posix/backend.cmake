@@ -3,3 +3,10 @@
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(Iconv REQUIRED)
 target_link_libraries(douding_core PUBLIC OpenSSL::Crypto Iconv::Iconv)
+
+# The no-replace rename without Linux's renameat2, as macOS and the BSDs
+# build it; ON tests that path on Linux.
+option(DOUDING_PORTABLE_RENAME "Build the portable no-replace rename even where renameat2 exists" OFF)
+if(DOUDING_PORTABLE_RENAME)
+  target_compile_definitions(douding_core PRIVATE DOUDING_PORTABLE_RENAME)
+endif()

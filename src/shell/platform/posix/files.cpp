@@ -1,6 +1,7 @@
 // Files and folders through the POSIX calls.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +30,34 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+// Puts a file's bytes on the disk itself: on macOS fsync only reaches the
+// drive's cache, F_FULLFSYNC reaches the platter.
+bool sync_fd(int fd) {
+#ifdef F_FULLFSYNC
+    if (::fcntl(fd, F_FULLFSYNC) == 0) return true;
+#endif
+    while (::fsync(fd) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+fs::path folder_of(const fs::path& path) {
+    fs::path parent = path.parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
 }  // namespace
+
+bool flush_folder(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = sync_fd(fd);
+    // A file system that cannot flush a folder (some network and FUSE ones)
+    // says so: there is nothing more to do than ask.
+    if (!ok && (errno == EINVAL || errno == ENOTSUP)) ok = true;
+    ::close(fd);
+    return ok;
+}
 
 bool write_whole(const fs::path& path, std::string_view bytes, Access access) {
     // The rename below would replace a file the player made read-only: such
@@ -44,10 +72,17 @@ bool write_whole(const fs::path& path, std::string_view bytes, Access access) {
     // Files the game writes are ordinary files, readable like any other,
     // except the secrets.
     if (ok) ok = ::fchmod(fd, file_mode(access)) == 0;
+    // The bytes reach the disk before the name does: renamed first, a power
+    // cut could leave the new name on an empty file.
+    if (ok) ok = sync_fd(fd);
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // The rename itself lives in the folder: flushed, it survives a power cut.
+    return flush_folder(folder_of(path));
 }
 
 bool is_regular(const fs::path& path) {
@@ -158,15 +193,64 @@ bool rename_entry(const fs::path& from, const fs::path& to) {
 }
 
 Renamed rename_new(const fs::path& from, const fs::path& to) {
+    // Linux's no-replace rename; DOUDING_PORTABLE_RENAME builds the path
+    // below alone, the one macOS and the BSDs take.
+#if defined(RENAME_NOREPLACE) && !defined(DOUDING_PORTABLE_RENAME)
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Renamed::Done;
     if (errno == EEXIST) return Renamed::Taken;
     if (errno != EINVAL && errno != ENOSYS) return Renamed::Failed;
-    // A file system without the no-replace rename: ask first. A plain
-    // rename still refuses a folder that is not empty.
+#endif
+    // Without the no-replace rename: a file is linked to the new name,
+    // which link(2) never replaces, then its old name goes. A folder cannot
+    // be linked: the name is asked first, and a plain rename still refuses
+    // a folder that is not empty (ENOTEMPTY or EEXIST), so an account is
+    // never replaced; the game's lock on its folder keeps other games from
+    // making an empty one in between.
     struct stat st;
+    if (::lstat(from.c_str(), &st) != 0) return Renamed::Failed;
+    if (!S_ISDIR(st.st_mode)) {
+        // linkat without AT_SYMLINK_FOLLOW links a link itself.
+        if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) {
+            if (::unlink(from.c_str()) == 0) return Renamed::Done;
+            ::unlink(to.c_str());
+            return Renamed::Failed;
+        }
+        if (errno == EEXIST) return Renamed::Taken;
+        // A file system without hard links goes on as for a folder.
+        if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) return Renamed::Failed;
+    }
     if (::lstat(to.c_str(), &st) == 0) return Renamed::Taken;
     if (::rename(from.c_str(), to.c_str()) == 0) return Renamed::Done;
     return errno == EEXIST || errno == ENOTEMPTY ? Renamed::Taken : Renamed::Failed;
+}
+
+namespace {
+
+class FlockLock final : public FileLock {
+public:
+    explicit FlockLock(int fd) : fd_(fd) {}
+    ~FlockLock() override { ::close(fd_); }  // closing drops the lock
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+LockTaken lock_file(const fs::path& file, std::unique_ptr<FileLock>& held) {
+    // flock, not fcntl: an fcntl lock belongs to the process, so a second
+    // lock from this same process would be granted, and closing any
+    // descriptor of the file would drop it.
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    if (fd < 0) return LockTaken::Failed;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        int e = errno;
+        ::close(fd);
+        return e == EWOULDBLOCK ? LockTaken::Busy : LockTaken::Failed;
+    }
+    held = std::make_unique<FlockLock>(fd);
+    return LockTaken::Held;
 }
 
 }  // namespace plat

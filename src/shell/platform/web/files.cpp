@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -133,6 +134,29 @@ Renamed rename_new(const fs::path& from, const fs::path& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) return Renamed::Failed;
     web::persist();
     return Renamed::Done;
+}
+
+bool flush_folder(const fs::path& path) {
+    // Each change is in IndexedDB before its call returns.
+    return is_folder(path);
+}
+
+namespace {
+
+// The page runs one game per tab on one thread; tabs keep out of each
+// other's way in the page's own script.
+class PageLock final : public FileLock {};
+
+}  // namespace
+
+LockTaken lock_file(const fs::path& file, std::unique_ptr<FileLock>& held) {
+    // The file is made as on the other systems, so every build leaves the
+    // same files; it holds nothing worth keeping in IndexedDB.
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT, 0600);
+    if (fd < 0) return LockTaken::Failed;
+    ::close(fd);
+    held = std::make_unique<PageLock>();
+    return LockTaken::Held;
 }
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "shell/platform/files.h"
@@ -50,10 +51,13 @@ bool write_whole(const fs::path& path, std::string_view bytes, Access) {
     HANDLE h = INVALID_HANDLE_VALUE;
     fs::path tmp;
     for (int attempt = 0; attempt < 16 && h == INVALID_HANDLE_VALUE; ++attempt) {
+        // The same form of name as on POSIX (mkstemp's six letters and
+        // digits), so the game knows its left-overs alike everywhere.
+        static const wchar_t letters[] = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
         unsigned char r[6];
         if (!random_bytes(r, sizeof r)) return false;
-        wchar_t suffix[32];
-        std::swprintf(suffix, 32, L".tmp%02x%02x%02x%02x%02x%02x", r[0], r[1], r[2], r[3], r[4], r[5]);
+        std::wstring suffix(TEMP_MARK.begin(), TEMP_MARK.end());
+        for (unsigned char b : r) suffix += letters[b % (sizeof letters / sizeof *letters - 1)];
         tmp = path;
         tmp += suffix;
         h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -61,9 +65,12 @@ bool write_whole(const fs::path& path, std::string_view bytes, Access) {
     }
     if (h == INVALID_HANDLE_VALUE) return false;
     bool ok = write_all(h, bytes);
+    // The bytes reach the disk before the name does.
+    if (ok && !FlushFileBuffers(h)) ok = false;
     if (!CloseHandle(h)) ok = false;
     // MoveFileEx replaces the target (a link at `path` itself, never what it
-    // points to), which the C library's rename refuses to do.
+    // points to), which the C library's rename refuses to do; write-through,
+    // it returns once the rename is on the disk (the folder's flush).
     if (ok && !MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) ok = false;
     if (!ok) DeleteFileW(tmp.c_str());
     return ok;
@@ -175,21 +182,58 @@ std::vector<Entry> list_folder(const fs::path& path) {
 bool rename_entry(const fs::path& from, const fs::path& to) {
     DWORD a = attrs(from);
     if (a == NO_ATTRS) return false;
-    if (!(a & FILE_ATTRIBUTE_DIRECTORY)) return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    if (!(a & FILE_ATTRIBUTE_DIRECTORY))
+        return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     // A folder takes the place of an empty folder, as on POSIX; Windows
     // itself never moves a folder onto an existing name. RemoveDirectory
     // fails on a folder that holds anything, so nothing is lost.
     DWORD t = attrs(to);
     if (t != NO_ATTRS && (t & FILE_ATTRIBUTE_DIRECTORY) && !(t & FILE_ATTRIBUTE_REPARSE_POINT)) RemoveDirectoryW(to.c_str());
-    return MoveFileExW(from.c_str(), to.c_str(), 0) != 0;
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 Renamed rename_new(const fs::path& from, const fs::path& to) {
     // Without MOVEFILE_REPLACE_EXISTING the system never replaces anything,
     // a folder included.
-    if (MoveFileExW(from.c_str(), to.c_str(), 0)) return Renamed::Done;
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return Renamed::Done;
     DWORD e = GetLastError();
     return e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS ? Renamed::Taken : Renamed::Failed;
+}
+
+bool flush_folder(const fs::path& path) {
+    // Every rename here is write-through, and a new or removed name is the
+    // file system's own journal's business: there is no folder to flush
+    // beyond that.
+    return is_folder(path);
+}
+
+namespace {
+
+class RangeLock final : public FileLock {
+public:
+    explicit RangeLock(HANDLE h) : h_(h) {}
+    ~RangeLock() override { CloseHandle(h_); }  // closing drops the lock
+
+private:
+    HANDLE h_;
+};
+
+}  // namespace
+
+LockTaken lock_file(const fs::path& file, std::unique_ptr<FileLock>& held) {
+    // Shared opening, so that a second game can open the file and find the
+    // lock taken; the lock itself is on the file's first byte.
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return LockTaken::Failed;
+    OVERLAPPED at{};
+    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        DWORD e = GetLastError();
+        CloseHandle(h);
+        return e == ERROR_LOCK_VIOLATION || e == ERROR_IO_PENDING ? LockTaken::Busy : LockTaken::Failed;
+    }
+    held = std::make_unique<RangeLock>(h);
+    return LockTaken::Held;
 }
 
 }  // namespace plat
