@@ -71,13 +71,13 @@ void BM_Level8FramePosix(benchmark::State& state) {
     dd::difficulty = 2;
     // One frame first, so the count below is for frames in steady state.
     rig.con->clear();
-    dd::flight::frame(rig.con.get(), fl);
+    dd::flight::frame(dd::Handle{}, fl);
     rig.con->flush();
     const long before = rig.written();
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         rig.con->clear();
-        dd::flight::frame(rig.con.get(), fl);
+        dd::flight::frame(dd::Handle{}, fl);
         rig.con->flush();
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -139,7 +139,7 @@ void BM_Level8StepPeriod(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         dd::cls();
-        dd::flight::frame(rig.con.get(), fl);
+        dd::flight::frame(dd::Handle{}, fl);
         benchmark::DoNotOptimize(dd::held('W'));
         dd::wait(0.05);
         over_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() - 50.0;

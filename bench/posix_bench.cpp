@@ -71,12 +71,12 @@ void BM_MainMenuRedraw(benchmark::State& state) {
     auto con = pty.console();
     dd::set_console(con.get());
     dd::reset_state(0);
-    dd::main_menu_draw(con.get());
+    dd::main_menu_draw(dd::Handle{});
     con->flush();
     usleep(50000);
     long long start = pty.bytes;
     for (auto _ : state) {
-        dd::main_menu_draw(con.get());
+        dd::main_menu_draw(dd::Handle{});
         con->flush();
     }
     usleep(50000);
@@ -112,7 +112,7 @@ void BM_TypewriterPacing(benchmark::State& state) {
     for (auto _ : state) {
         Timed t(*con);
         dd::set_console(&t);
-        dd::print(story, &t);
+        dd::print(story, dd::Handle{});
         dd::set_console(nullptr);
         // print writes each byte, then waits for its deadline; the line
         // break at the end comes one interval after the last byte.

@@ -126,7 +126,7 @@ dd::flight::Flight flight_at(int col) {
 // ends, so an hour keeps flying.
 std::int64_t fly(plat::Console& c, dd::flight::Flight& fl, std::int64_t step) {
     c.clear();
-    dd::flight::frame(&c, fl);
+    dd::flight::frame(dd::Handle{}, fl);
     if (dd::flight::judge(fl, 2) != dd::flight::Outcome::none) fl = flight_at(2);
     if (c.held(plat::VK_CTRL)) c.held('Z');
     dd::flight::advance(fl, c.held('W'));
@@ -190,7 +190,7 @@ void BM_MenuPlaySize(benchmark::State& state) {
         rec::Outcome end = rec::replay(r, shown, rec::ReplayOptions{}, [&](plat::Console& c) {
             dd::reset_state(r.header.seed);
             dd::set_console(&c);
-            dd::run_game(&c);
+            dd::run_game();
         });
         dd::set_console(nullptr);
         if (end.how != rec::Outcome::Ended) state.SkipWithError("the replay differs");

@@ -16,6 +16,7 @@
 #include "menu/menu.h"
 #include "shell/files.h"
 #include "shell/home.h"
+#include "shell/platform/gbk.h"
 #include "shell/platform/entry.h"
 #include "shell/platform/places.h"
 #include "shell/platform/random.h"
@@ -34,6 +35,7 @@ constexpr int EXIT_DIFFERS = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_INTERNAL = 70;
 constexpr int EXIT_CANTCREAT = 73;
+constexpr int EXIT_TEMPFAIL = 75;
 
 // --home DIR: DOUDING_HOME for this run.
 std::string home_arg;
@@ -86,13 +88,25 @@ bool go_home(const std::string& dir) {
     return false;
 }
 
+// One game per folder: the current folder is this run's until it ends.
+// False, after one line that names the folder, when another game has it;
+// nothing in the folder has been touched then. A folder that takes no lock
+// file (a read-only one) is played without: nothing can be saved there.
+bool claim_folder() {
+    if (dd::lock_dir(".") != dd::Locked::busy) return true;
+    std::error_code ec;
+    std::string where = plat::path_utf8(std::filesystem::current_path(ec));
+    std::fprintf(stderr, "douding: 另一个游戏正在使用这个文件夹 (another game is using the folder %s)\n", where.c_str());
+    return false;
+}
+
 // Runs the game on `con`; returns the exit status. `restore` gives the
 // terminal back before any message is printed.
 int play(plat::Console& con, void (*restore)(), std::string& message) {
     dd::set_console(&con);
     int status = 0;
     try {
-        dd::run_game(&con);
+        dd::run_game();
     } catch (const plat::Stop& s) {
         status = s.status;
         message = s.message;
@@ -163,6 +177,7 @@ int run_script(const char* path) {
     // Scripts and their fixtures stay where they are unless told otherwise.
     std::string home = home_arg.empty() ? plat::env("DOUDING_HOME") : home_arg;
     if (!home.empty() && !go_home(home)) return EXIT_CANTCREAT;
+    if (!claim_folder()) return EXIT_TEMPFAIL;
     // Same script, same transcript: a fixed seed and a virtual clock.
     dd::reset_state(0);
     plat::ScriptConsole con(std::move(items), std::cout);
@@ -210,6 +225,7 @@ int run_terminal(const std::string& program_dir) {
         return EXIT_USAGE;
     }
     if (!go_home(home)) return EXIT_CANTCREAT;
+    if (!claim_folder()) return EXIT_TEMPFAIL;
     dd::refresh_pages(dd::shipped_strings_dir(program_dir), "strings");
     std::string message;
     int status;
@@ -287,7 +303,7 @@ int run_replay(const ReplayArgs& a) {
     };
     rec::Outcome end = rec::replay(r, shown, o, [](plat::Console& c) {
         dd::set_console(&c);
-        dd::run_game(&c);
+        dd::run_game();
     });
     if (live) {
         out.reset();

@@ -301,8 +301,9 @@ TEST_F(Download, LinksAreNeitherFollowedNorCopied) {
     r = run("abc", "pw", "1");
     EXPECT_EQ(r.transcript.find("\n存档已下载至桌面"), std::string::npos);
     EXPECT_TRUE(fs::is_empty(dir() / "elsewhere"));
-    EXPECT_EQ(slurp(desktop() / "abc" / "userdata" / "info.bqz"), "R0000");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(desktop() / "abc" / "userdata" / "extra.bqz")));
+    // A backup that cannot be replaced whole stays as it was.
+    EXPECT_TRUE(fs::is_symlink(desktop() / "abc" / "password"));
+    EXPECT_FALSE(fs::exists(desktop() / "abc" / "userdata"));
 }
 
 // A file that cannot be copied (here one over the 1 MiB read limit) fails

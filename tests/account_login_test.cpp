@@ -253,10 +253,16 @@ TEST_F(Login, MissingDataFileFallsBackAfterTwoKeyPresses) {
 TEST_F(Login, EmptyDataFileUsesTheInitialCodeWithoutANote) {
     make_account("tester", "secret", "");
     dd::coin = 90;
+    dd::cs[1] = 3;
     auto r = login("tester", "secret");
-    EXPECT_EQ(r.transcript.find("\n注：由于游戏在读取存档码时发现了错误，自动将您的存档码设置为"), std::string::npos);
     EXPECT_NE(r.transcript.find("\n玩家数据读取成功!按任意键开始游戏"), std::string::npos);
+    // No red line at all: neither the note nor a code that fails to decode.
+    EXPECT_EQ(r.transcript.find("[[c 12]]"), std::string::npos) << r.transcript;
+    // The game goes on: the login's last key is waited for and used.
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.transcript.find("[[end of script]]"), std::string::npos) << r.transcript;
     EXPECT_EQ(dd::coin, 0);
+    EXPECT_EQ(dd::cs[1], 0);
 }
 
 TEST_F(Login, DecodesTheSavedCodeAndKeepsSettings) {

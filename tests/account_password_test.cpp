@@ -63,11 +63,17 @@ TEST_F(Records, RecordsOfOtherToolsAndOtherCostsAreAccepted) {
 }
 
 TEST_F(Records, PlainTextAndDamagedRecords) {
+    // A sound record of "pw", and its salt and hash: damaged around them, a
+    // record would still match "pw" if it were read leniently.
+    const std::string good = dd::make_record("pw", 1000);
+    const std::string salt_hash = good.substr(std::string_view("pbkdf2_sha256$1000$").size());
     struct Case {
-        const char* stored;
+        std::string stored;
         const char* typed;
         bool ok;
     } cases[] = {
+        {good, "pw", true},
+        {good, "pW", false},
         {"secret", "secret", true},
         {"secret", "Secret", false},
         {"secret", "secretx", false},
@@ -78,7 +84,8 @@ TEST_F(Records, PlainTextAndDamagedRecords) {
         {"pbkdf2_sha256$", "pbkdf2_sha256$", false},
         {"pbkdf2_sha256$1000$salt", "pbkdf2_sha256$1000$salt", false},
         {"pbkdf2_sha256$0$salt$AAAA", "pbkdf2_sha256$0$salt$AAAA", false},
-        {"pbkdf2_sha256$01000$salt$AAAA", "x", false},
+        {"pbkdf2_sha256$01000$" + salt_hash, "pw", false},
+        {"pbkdf2_sha256$1000 $" + salt_hash, "pw", false},
         {"pbkdf2_sha256$abc$salt$AAAA", "pbkdf2_sha256$abc$salt$AAAA", false},
         {"pbkdf2_sha256$1000$$AAAA", "x", false},
         {"pbkdf2_sha256$1000$salt$", "x", false},
@@ -87,7 +94,7 @@ TEST_F(Records, PlainTextAndDamagedRecords) {
         {"pbkdf2_sha256$999999999$salt$AAAA", "x", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.stored) + " / " + c.typed);
+        SCOPED_TRACE(c.stored + " / " + c.typed);
         EXPECT_EQ(dd::password_check(c.typed, c.stored), c.ok);
     }
 }

@@ -130,8 +130,8 @@ TEST_F(UpdateCheck, LoadingLineIsOnScreenBeforeTheFetch) {
     std::pair<std::string, std::string> seen;
     test::play("", [&](dd::Handle h) {
         FlushWatch w(*h);
-        dd::set_console(&w);
-        dd::get_new(&w);
+        test::UseConsole use(w);
+        dd::get_new(h);
         flushed = w.flushed;
         seen = w.at_flush;
     });
@@ -209,6 +209,8 @@ TEST(Site, SettingIsABaseAddressOrTheDefault) {
         {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
         {"https://a-b.example.org:443/", "https://a-b.example.org:443"},
         {"http://[::1]:8000", "http://[::1]:8000"},
+        {"http://127.0.0.1:65535", "http://127.0.0.1:65535"},
+        {"http://127.0.0.1:1", "http://127.0.0.1:1"},
         {"", nullptr},
         {"example.org", nullptr},
         {"ftp://example.org", nullptr},
@@ -219,6 +221,7 @@ TEST(Site, SettingIsABaseAddressOrTheDefault) {
         {"https://example.org:0", nullptr},
         {"https://example.org:65536", nullptr},
         {"https://example.org:", nullptr},
+        {"https://example.org:0443", nullptr},
         {"https://exa mple.org", nullptr},
         {"https://example.org; rm -rf ~", nullptr},
         {"https://-bad.org", nullptr},
@@ -240,7 +243,7 @@ TEST_F(UpdateCheck, KeyGOpensTheDownloadPageOfTheSite) {
         dd::ly = consent;
         fs::remove(dir() / "data.txt");
         publish("v1.2");
-        auto r = test::play("key G\n", [](dd::Handle h) { dd::main_menu_pass(h, h); });
+        auto r = test::play("key G\n", [](dd::Handle h) { dd::main_menu_pass(h); });
         EXPECT_EQ(test::count(r.transcript, "[[open http://127.0.0.1:" + std::to_string(port_) + "/bqz/down.html]]"), 1)
             << r.transcript;
         // Only a consenting player's pass checks for news.

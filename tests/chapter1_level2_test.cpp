@@ -237,21 +237,8 @@ namespace {
 
 using End = dd::Level2::End;
 
-// One turn on the map, drawn before and after: digits are cell codes (3 the
-// look-alike wall, 9 an off-colour wall), '@' is the player.
-struct Turn {
-    const char* name;
-    int difficulty;
-    dd::Level2 rule;  // the rule in force and the /kill keys so far
-    test::Picture before;
-    const char* chord;
-    const char* then;  // keys for an interlude's prompt
-    test::Picture after;
-    int stage;  // the rule in force after the turn
-    End end;
-};
-
-void PrintTo(const Turn& t, std::ostream* os) { *os << t.name; }
+// Turns on the map, drawn before, then the cells each changes: digits are cell
+// codes (3 the look-alike wall, 9 an off-colour wall), '@' is the player.
 
 dd::Level2 rules(int stage, int k = 0, int i = 0, int l = 0) {
     dd::Level2 s;
@@ -262,17 +249,15 @@ dd::Level2 rules(int stage, int k = 0, int i = 0, int l = 0) {
     return s;
 }
 
-class Level2Turn : public test::GameTest, public ::testing::WithParamInterface<Turn> {};
-
-TEST_P(Level2Turn, MapBeforeAndAfter) {
-    const Turn& t = GetParam();
-    dd::difficulty = t.difficulty;
-    dd::Level2 s = t.rule;
-    test::set_picture(s, t.before);
-    EXPECT_EQ(test::turn(dd::kLevel2, s, t.chord, t.then), t.end);
-    EXPECT_EQ(test::picture_of(s), t.after);
-    EXPECT_EQ(s.stage, t.stage);
+// The rule in force after the turn.
+std::function<void(const dd::Level2&)> stage_is(int stage) {
+    return [stage](const dd::Level2& s) { EXPECT_EQ(s.stage, stage); };
 }
+
+using Turn = test::Turn<dd::Level2>;
+using Level2Turn = test::TurnTest<dd::Level2>;
+
+TEST_P(Level2Turn, MapBeforeAndAfter) { check(dd::kLevel2); }
 
 INSTANTIATE_TEST_SUITE_P(, Level2Turn, ::testing::Values(
     Turn{"rule 1 forbids a step left", 2, rules(1),
@@ -288,18 +273,7 @@ INSTANTIATE_TEST_SUITE_P(, Level2Turn, ::testing::Values(
           "100000000003",
           "111111111121",
           "111111111111"}, "A", "",
-         {"131111111111",
-          "10@000000001",
-          "191111111101",
-          "100000000001",
-          "101111111111",
-          "100000000001",
-          "191111111101",
-          "100000000001",
-          "101111111111",
-          "100000000003",
-          "111111111121",
-          "111111111111"}, 1, End::went_left},
+         {}, End::went_left, stage_is(1)},
     Turn{"rule 2 forbids a step right", 2, rules(2),
          {"131111111111",
           "100000000001",
@@ -313,18 +287,7 @@ INSTANTIATE_TEST_SUITE_P(, Level2Turn, ::testing::Values(
           "1@0000000003",
           "111111111121",
           "111111111111"}, "D", "",
-         {"131111111111",
-          "100000000001",
-          "191111111101",
-          "100000000001",
-          "101111111111",
-          "100000000001",
-          "191111111101",
-          "100000000001",
-          "101111111111",
-          "1@0000000003",
-          "111111111121",
-          "111111111111"}, 2, End::went_right},
+         {}, End::went_right, stage_is(2)},
     Turn{"easy: up from the start through the phantom block, walled in behind", 1, rules(1),
          {"131111111111",
           "1@0000000001",
@@ -338,18 +301,15 @@ INSTANTIATE_TEST_SUITE_P(, Level2Turn, ::testing::Values(
           "100000000003",
           "111111111121",
           "111111111111"}, "W", "key none\n",
-         {"131111111111",
-          "100000000001",
-          "111111111101",
-          "100000000001",
-          "101111111111",
-          "100000000001",
-          "111111111101",
-          "100000000001",
-          "111111111111",
-          "1@0000000003",
-          "111111111121",
-          "111111111111"}, 2, End::none},
+         {1, {" 0",
+              "",
+              "",
+              "",
+              "",
+              "",
+              "",
+              " 1",
+              " @"}}, End::none, stage_is(2)},
     Turn{"normal: the hollow walls at (9,1) bring rule 2", 2, rules(1),
          {"131111111111",
           "100000000001",
@@ -363,18 +323,8 @@ INSTANTIATE_TEST_SUITE_P(, Level2Turn, ::testing::Values(
           "100000000003",
           "111111111121",
           "111111111111"}, "S", "key none\n",
-         {"131111111111",
-          "100000000001",
-          "191111111101",
-          "100000000001",
-          "101111111111",
-          "100000000001",
-          "191111111101",
-          "100000000001",
-          "101111111111",
-          "1@0000000003",
-          "111111111121",
-          "111111111111"}, 2, End::none},
+         {8, {" 0",
+              " @"}}, End::none, stage_is(2)},
     Turn{"normal: /tp as a T under rule 2 brings the door column and rule 3", 2, rules(2),
          {"131111111111",
           "100000000001",
@@ -388,18 +338,7 @@ INSTANTIATE_TEST_SUITE_P(, Level2Turn, ::testing::Values(
           "1@0000000003",
           "111111111121",
           "111111111111"}, "T", "key none\n",
-         {"131111111111",
-          "100000000001",
-          "191111111101",
-          "100000000001",
-          "101111111111",
-          "100000000001",
-          "191111111101",
-          "100000000001",
-          "101111111111",
-          "1000000000@3",
-          "111111111121",
-          "111111111111"}, 3, End::none},
+         {9, {" 0        @"}}, End::none, stage_is(3)},
     Turn{"hard: /tp is refused", 3, rules(2),
          {"131111111111",
           "100000000001",
@@ -413,18 +352,7 @@ INSTANTIATE_TEST_SUITE_P(, Level2Turn, ::testing::Values(
           "1@0000000001",
           "111111111121",
           "111111111111"}, "T", "key none\n",
-         {"131111111111",
-          "100000000001",
-          "191111111101",
-          "100000000001",
-          "101111111111",
-          "100000000001",
-          "191111111101",
-          "100000000001",
-          "101111111111",
-          "1@0000000001",
-          "111111111121",
-          "111111111111"}, 2, End::none},
+         {}, End::none, stage_is(2)},
     Turn{"rule 3: through the door", 2, rules(3),
          {"131111111111",
           "100000000001",
@@ -438,18 +366,8 @@ INSTANTIATE_TEST_SUITE_P(, Level2Turn, ::testing::Values(
           "1000000000@3",
           "111111111121",
           "111111111111"}, "S", "",
-         {"131111111111",
-          "100000000001",
-          "191111111101",
-          "100000000001",
-          "101111111111",
-          "100000000001",
-          "191111111101",
-          "100000000001",
-          "101111111111",
-          "100000000003",
-          "1111111111@1",
-          "111111111111"}, 3, End::door},
+         {9, {"          0",
+              "          @"}}, End::door, stage_is(3)},
     Turn{"rule 3 on normal: the look-alike wall has a hole", 2, rules(3),
          {"131111111111",
           "100000000001",
@@ -463,18 +381,7 @@ INSTANTIATE_TEST_SUITE_P(, Level2Turn, ::testing::Values(
           "1000000000@3",
           "111111111121",
           "111111111111"}, "D", "",
-         {"131111111111",
-          "100000000001",
-          "191111111101",
-          "100000000001",
-          "101111111111",
-          "100000000001",
-          "191111111101",
-          "100000000001",
-          "101111111111",
-          "1000000000@3",
-          "111111111121",
-          "111111111111"}, 3, End::hole},
+         {}, End::hole, stage_is(3)},
     Turn{"hard: the second L of K I L L is /kill", 3, rules(2, 1, 1, 1),
          {"131111111111",
           "100000000001",
@@ -488,18 +395,7 @@ INSTANTIATE_TEST_SUITE_P(, Level2Turn, ::testing::Values(
           "1@0000000001",
           "111111111121",
           "111111111111"}, "L", "key none\n",
-         {"131111111111",
-          "100000000001",
-          "191111111101",
-          "100000000001",
-          "101111111111",
-          "100000000001",
-          "191111111101",
-          "100000000001",
-          "101111111111",
-          "1000000000@1",
-          "111111111121",
-          "111111111111"}, 3, End::none}),
+         {9, {" 0        @"}}, End::none, stage_is(3)}),
     [](const auto& info) { return test::case_name(info.param.name); });
 
 }  // namespace

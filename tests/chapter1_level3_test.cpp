@@ -266,40 +266,33 @@ namespace {
 
 using End = dd::Level3::End;
 
-// One turn on the map, drawn before and after: digits are cell codes (3
-// candy, 4 poison, 5 flowers, 6 the stone or monster), '@' is the player.
-// The password digits stay at their defaults: the wall opens at press 7.
-struct Turn {
-    const char* name;
-    int difficulty;
-    int presses;  // D presses counted towards the hidden wall
-    test::Picture before;
-    const char* chord;
-    const char* then;  // keys for an interlude's prompt
-    test::Picture after;
-    int presses_after;
-    bool flowers_found;
-    End end;
-};
+// Turns on the map, drawn before, then the cells each changes: digits are cell
+// codes (3 candy, 4 poison, 5 flowers, 6 the stone or monster), '@' is the
+// player. The password digits stay at their defaults: the wall opens at press
+// 7.
 
-void PrintTo(const Turn& t, std::ostream* os) { *os << t.name; }
-
-class Level3Turn : public test::GameTest, public ::testing::WithParamInterface<Turn> {};
-
-TEST_P(Level3Turn, MapBeforeAndAfter) {
-    const Turn& t = GetParam();
-    dd::difficulty = t.difficulty;
+// D presses counted towards the hidden wall so far.
+dd::Level3 pressed(int presses) {
     dd::Level3 s;
-    s.presses = t.presses;
-    test::set_picture(s, t.before);
-    EXPECT_EQ(test::turn(dd::kLevel3, s, t.chord, t.then), t.end);
-    EXPECT_EQ(test::picture_of(s), t.after);
-    EXPECT_EQ(s.presses, t.presses_after);
-    EXPECT_EQ(s.flowers_found, t.flowers_found);
+    s.presses = presses;
+    return s;
 }
 
+// The presses counted and whether the flowers were found, after the turn.
+std::function<void(const dd::Level3&)> counted(int presses, bool flowers_found) {
+    return [=](const dd::Level3& s) {
+        EXPECT_EQ(s.presses, presses);
+        EXPECT_EQ(s.flowers_found, flowers_found);
+    };
+}
+
+using Turn = test::Turn<dd::Level3>;
+using Level3Turn = test::TurnTest<dd::Level3>;
+
+TEST_P(Level3Turn, MapBeforeAndAfter) { check(dd::kLevel3); }
+
 INSTANTIATE_TEST_SUITE_P(, Level3Turn, ::testing::Values(
-    Turn{"easy: the candy moves the poison and brings the stone", 1, dd::Level3::kIdle,
+    Turn{"easy: the candy moves the poison and brings the stone", 1, pressed(dd::Level3::kIdle),
          {"111111111111",
           "100010001121",
           "1@1011100101",
@@ -312,19 +305,16 @@ INSTANTIATE_TEST_SUITE_P(, Level3Turn, ::testing::Values(
           "110000000111",
           "100110101111",
           "111111111111"}, "S", "key none\n",
-         {"111111111111",
-          "100010001121",
-          "101011100101",
-          "1@1000001101",
-          "100011101101",
-          "111000010101",
-          "100001000051",
-          "111100011101",
-          "100141010001",
-          "110000000111",
-          "160110101111",
-          "111111111111"}, dd::Level3::kIdle, false, End::none},
-    Turn{"normal: the candy at the start is poison", 2, dd::Level3::kIdle,
+         {2, {" 0",
+              " @",
+              "",
+              "",
+              "",
+              "",
+              "    4",
+              "",
+              " 6"}}, End::none, counted(dd::Level3::kIdle, false)},
+    Turn{"normal: the candy at the start is poison", 2, pressed(dd::Level3::kIdle),
          {"111111111111",
           "100010001121",
           "1@1111100101",
@@ -337,19 +327,9 @@ INSTANTIATE_TEST_SUITE_P(, Level3Turn, ::testing::Values(
           "110000000111",
           "100110101111",
           "111111111111"}, "S", "",
-         {"111111111111",
-          "100010001121",
-          "101111100101",
-          "1@1000001101",
-          "100011101101",
-          "111000010101",
-          "100001000051",
-          "111100011101",
-          "100101010001",
-          "110000000111",
-          "100110101111",
-          "111111111111"}, dd::Level3::kIdle, false, End::poisoned},
-    Turn{"normal: (1,3) starts the count of D presses", 2, dd::Level3::kIdle,
+         {2, {" 0",
+              " @"}}, End::poisoned, counted(dd::Level3::kIdle, false)},
+    Turn{"normal: (1,3) starts the count of D presses", 2, pressed(dd::Level3::kIdle),
          {"111111111111",
           "10@010001121",
           "101111100101",
@@ -362,19 +342,8 @@ INSTANTIATE_TEST_SUITE_P(, Level3Turn, ::testing::Values(
           "110000000111",
           "100110101111",
           "111111111111"}, "D", "",
-         {"111111111111",
-          "100@10001121",
-          "101111100101",
-          "141000001101",
-          "100011101101",
-          "111000010101",
-          "100001000051",
-          "111100011101",
-          "100101010001",
-          "110000000111",
-          "100110101111",
-          "111111111111"}, 0, false, End::none},
-    Turn{"easy: no count", 1, dd::Level3::kIdle,
+         {1, {"  0@"}}, End::none, counted(0, false)},
+    Turn{"easy: no count", 1, pressed(dd::Level3::kIdle),
          {"111111111111",
           "10@010001121",
           "101011100101",
@@ -387,19 +356,8 @@ INSTANTIATE_TEST_SUITE_P(, Level3Turn, ::testing::Values(
           "110000000111",
           "100110101111",
           "111111111111"}, "D", "",
-         {"111111111111",
-          "100@10001121",
-          "101011100101",
-          "131000001101",
-          "100011101101",
-          "111000010101",
-          "100001000051",
-          "111100011101",
-          "100101010001",
-          "110000000111",
-          "100110101111",
-          "111111111111"}, dd::Level3::kIdle, false, End::none},
-    Turn{"the press that reaches the target opens the wall and walks in", 2, 6,
+         {1, {"  0@"}}, End::none, counted(dd::Level3::kIdle, false)},
+    Turn{"the press that reaches the target opens the wall and walks in", 2, pressed(6),
          {"111111111111",
           "100@10001121",
           "101111100101",
@@ -412,19 +370,17 @@ INSTANTIATE_TEST_SUITE_P(, Level3Turn, ::testing::Values(
           "110000000111",
           "100110101111",
           "111111111111"}, "D", "",
-         {"111111111111",
-          "1000@0001121",
-          "101111100101",
-          "141000001101",
-          "100011101101",
-          "111000010101",
-          "100001000051",
-          "111100011101",
-          "100101010001",
-          "110000000111",
-          "160110101111",
-          "111111111111"}, dd::Level3::kIdle, false, End::none},
-    Turn{"a press short of the target is stopped by the wall", 2, 5,
+         {1, {"   0@",
+              "",
+              "",
+              "",
+              "",
+              "",
+              "",
+              "",
+              "",
+              " 6"}}, End::none, counted(dd::Level3::kIdle, false)},
+    Turn{"a press short of the target is stopped by the wall", 2, pressed(5),
          {"111111111111",
           "100@10001121",
           "101111100101",
@@ -437,19 +393,8 @@ INSTANTIATE_TEST_SUITE_P(, Level3Turn, ::testing::Values(
           "110000000111",
           "100110101111",
           "111111111111"}, "D", "",
-         {"111111111111",
-          "100@10001121",
-          "101111100101",
-          "141000001101",
-          "100011101101",
-          "111000010101",
-          "100001000051",
-          "111100011101",
-          "100101010001",
-          "110000000111",
-          "100110101111",
-          "111111111111"}, 6, false, End::none},
-    Turn{"the flowers are found", 2, dd::Level3::kIdle,
+         {}, End::none, counted(6, false)},
+    Turn{"the flowers are found", 2, pressed(dd::Level3::kIdle),
          {"111111111111",
           "100010001121",
           "101111100101",
@@ -462,19 +407,8 @@ INSTANTIATE_TEST_SUITE_P(, Level3Turn, ::testing::Values(
           "110000000111",
           "100110101111",
           "111111111111"}, "D", "",
-         {"111111111111",
-          "100010001121",
-          "101111100101",
-          "141000001101",
-          "100011101101",
-          "111000010101",
-          "1000010000@1",
-          "111100011101",
-          "100101010001",
-          "110000000111",
-          "100110101111",
-          "111111111111"}, dd::Level3::kIdle, true, End::none},
-    Turn{"the door is a trap", 2, dd::Level3::kIdle,
+         {6, {"         0@"}}, End::none, counted(dd::Level3::kIdle, true)},
+    Turn{"the door is a trap", 2, pressed(dd::Level3::kIdle),
          {"111111111111",
           "100010001121",
           "1011111001@1",
@@ -487,19 +421,9 @@ INSTANTIATE_TEST_SUITE_P(, Level3Turn, ::testing::Values(
           "110000000111",
           "100110101111",
           "111111111111"}, "W", "",
-         {"111111111111",
-          "1000100011@1",
-          "101111100101",
-          "141000001101",
-          "100011101101",
-          "111000010101",
-          "100001000051",
-          "111100011101",
-          "100101010001",
-          "110000000111",
-          "100110101111",
-          "111111111111"}, dd::Level3::kIdle, false, End::door},
-    Turn{"the stone asks for the password", 2, dd::Level3::kIdle,
+         {1, {"          @",
+              "          0"}}, End::door, counted(dd::Level3::kIdle, false)},
+    Turn{"the stone asks for the password", 2, pressed(dd::Level3::kIdle),
          {"111111111111",
           "100010001121",
           "101111100101",
@@ -512,18 +436,7 @@ INSTANTIATE_TEST_SUITE_P(, Level3Turn, ::testing::Values(
           "110000000111",
           "16@110101111",
           "111111111111"}, "A", "",
-         {"111111111111",
-          "100010001121",
-          "101111100101",
-          "141000001101",
-          "100011101101",
-          "111000010101",
-          "100001000051",
-          "111100011101",
-          "100101010001",
-          "110000000111",
-          "1@0110101111",
-          "111111111111"}, dd::Level3::kIdle, false, End::stone}),
+         {10, {" @0"}}, End::stone, counted(dd::Level3::kIdle, false)}),
     [](const auto& info) { return test::case_name(info.param.name); });
 
 }  // namespace

@@ -144,6 +144,35 @@ TEST_F(Level5Test, WaysThroughClearTheLevel) {
     }
 }
 
+// The achievement is for having been chased: the monster left its cell,
+// along one axis or both.
+TEST_F(Level5Test, DoorGivesTheAchievementWhenTheMonsterLeftItsCell) {
+    struct Case {
+        const char* name;
+        int mr, mc;
+        bool chased;
+    } cases[] = {
+        {"never moved", 8, 10, false},
+        {"up only", 6, 10, true},
+        {"sideways only", 8, 12, true},
+        {"both ways", 2, 20, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dd::reset_state(0);
+        dd::cs[1] = 4;
+        dd::difficulty = 2;
+        dd::Level5 s = dd::kLevel5.start();
+        s.mr = c.mr;
+        s.mc = c.mc;
+        auto r = test::play("key none\nkey none\nkey none\n",
+                            [&](dd::Handle h) { dd::kLevel5.ending(h, s, dd::Level5::End::door); });
+        EXPECT_EQ(count(r.transcript, kAchievement), c.chased ? 1 : 0);
+        EXPECT_EQ(dd::ac[1], c.chased ? 1 : 0);
+        EXPECT_EQ(dd::cs[1], 5);
+    }
+}
+
 // Level 5 writes its code itself, after the achievement line; userdata.txt
 // is a folder here so that the write fails.
 TEST_F(Level5Test, FailedSaveIsShownAfterTheAchievement) {

@@ -231,33 +231,18 @@ namespace {
 
 using End = dd::Level6::End;
 
-// One turn on the map, drawn before and after: digits are cell codes (3 the
-// elevator's sides, 4 an off-colour wall, 6 spikes, 9 a hidden passage), '@'
-// is the player. The monster starts at (6, 9); on easy it is parked.
-struct Turn {
-    const char* name;
-    int difficulty;
-    test::Picture before;
-    const char* chord;
-    test::Picture after;
-    End end;
-};
+// Turns on the map, drawn before, then the cells each changes: digits are cell
+// codes (3 the elevator's sides, 4 an off-colour wall, 6 spikes, 9 a hidden
+// passage), '@' is the player. The monster starts at (6, 9); on easy it is
+// parked.
 
-void PrintTo(const Turn& t, std::ostream* os) { *os << t.name; }
+using Turn = test::Turn<dd::Level6>;
+using Level6Turn = test::TurnTest<dd::Level6>;
 
-class Level6Turn : public test::GameTest, public ::testing::WithParamInterface<Turn> {};
-
-TEST_P(Level6Turn, MapBeforeAndAfter) {
-    const Turn& t = GetParam();
-    dd::difficulty = t.difficulty;
-    dd::Level6 s;
-    test::set_picture(s, t.before);
-    EXPECT_EQ(test::turn(dd::kLevel6, s, t.chord), t.end);
-    EXPECT_EQ(test::picture_of(s), t.after);
-}
+TEST_P(Level6Turn, MapBeforeAndAfter) { check(dd::kLevel6); }
 
 INSTANTIATE_TEST_SUITE_P(, Level6Turn, ::testing::Values(
-    Turn{"easy: (6,13) walls the way down and opens (8,7) and (8,8)", 1,
+    Turn{"easy: (6,13) walls the way down and opens (8,7) and (8,8)", 1, {},
          {"111111211111111",
           "100000000010001",
           "141110111011101",
@@ -272,23 +257,11 @@ INSTANTIATE_TEST_SUITE_P(, Level6Turn, ::testing::Values(
           "000000000003030",
           "000000000003330",
           "000000000000000",
-          "111111111111111"}, "D",
-         {"111111211111111",
-          "100000000010001",
-          "141110111011101",
-          "101011101000001",
-          "100000000010001",
-          "110100110100111",
-          "1000010000100@1",
-          "101010001101111",
-          "100909000000001",
-          "111111111113231",
-          "000000000003030",
-          "000000000003030",
-          "000000000003330",
-          "000000000000000",
-          "111111111111111"}, End::none},
-    Turn{"a step into row 7 at columns 5 to 7 is thrown back and walled", 1,
+          "111111111111111"}, "D", "",
+         {6, {"            0@",
+              "             1",
+              "       00"}}, End::none},
+    Turn{"a step into row 7 at columns 5 to 7 is thrown back and walled", 1, {},
          {"111111211111111",
           "100000000010001",
           "141110111011101",
@@ -303,23 +276,10 @@ INSTANTIATE_TEST_SUITE_P(, Level6Turn, ::testing::Values(
           "000000000003030",
           "000000000003330",
           "000000000000000",
-          "111111111111111"}, "S",
-         {"111111211111111",
-          "100000000010001",
-          "141110111011101",
-          "101011101000001",
-          "100000000010001",
-          "110100110100111",
-          "100000@00010001",
-          "101011111101101",
-          "100909099000001",
-          "111111111113231",
-          "000000000003030",
-          "000000000003030",
-          "000000000003330",
-          "000000000000000",
-          "111111111111111"}, End::none},
-    Turn{"normal: up from (1,5) into the top wall; the monster leaps and lays spikes", 2,
+          "111111111111111"}, "S", "",
+         {6, {"     0",
+              "     111"}}, End::none},
+    Turn{"normal: up from (1,5) into the top wall; the monster leaps and lays spikes", 2, {},
          {"111111211111111",
           "10000@000010001",
           "141110111011101",
@@ -334,23 +294,13 @@ INSTANTIATE_TEST_SUITE_P(, Level6Turn, ::testing::Values(
           "000000000003030",
           "000000000003330",
           "000000000000000",
-          "111111111111111"}, "W",
-         {"11111@211111111",
-          "100000000010001",
-          "141110111011101",
-          "101011101000001",
-          "100000060010001",
-          "110100110100111",
-          "100001000010001",
-          "101010001101101",
-          "100909099000001",
-          "111111111113231",
-          "000000000003030",
-          "000000000003030",
-          "000000000003330",
-          "000000000000000",
-          "111111111111111"}, End::none},
-    Turn{"easy: no way into the top wall", 1,
+          "111111111111111"}, "W", "",
+         {0, {"     @",
+              "     0",
+              "",
+              "",
+              "       6"}}, End::none},
+    Turn{"easy: no way into the top wall", 1, {},
          {"111111211111111",
           "10000@000010001",
           "141110111011101",
@@ -365,23 +315,9 @@ INSTANTIATE_TEST_SUITE_P(, Level6Turn, ::testing::Values(
           "000000000003030",
           "000000000003330",
           "000000000000000",
-          "111111111111111"}, "W",
-         {"111111211111111",
-          "10000@000010001",
-          "141110111011101",
-          "101011101000001",
-          "100000000010001",
-          "110100110100111",
-          "100001000010001",
-          "101010001101101",
-          "100909099000001",
-          "111111111113231",
-          "000000000003030",
-          "000000000003030",
-          "000000000003330",
-          "000000000000000",
-          "111111111111111"}, End::none},
-    Turn{"the elevator's side stops a move down", 1,
+          "111111111111111"}, "W", "",
+         {}, End::none},
+    Turn{"the elevator's side stops a move down", 1, {},
          {"111111211111111",
           "100000000010001",
           "141110111011101",
@@ -396,23 +332,9 @@ INSTANTIATE_TEST_SUITE_P(, Level6Turn, ::testing::Values(
           "000000000003030",
           "000000000003330",
           "000000000000000",
-          "111111111111111"}, "S",
-         {"111111211111111",
-          "100000000010001",
-          "141110111011101",
-          "101011101000001",
-          "100000000010001",
-          "110100110100111",
-          "100001000010001",
-          "101010001101101",
-          "10090909900@001",
-          "111111111113231",
-          "000000000003030",
-          "000000000003030",
-          "000000000003330",
-          "000000000000000",
-          "111111111111111"}, End::none},
-    Turn{"the elevator door", 1,
+          "111111111111111"}, "S", "",
+         {}, End::none},
+    Turn{"the elevator door", 1, {},
          {"111111211111111",
           "100000000010001",
           "141110111011101",
@@ -427,22 +349,9 @@ INSTANTIATE_TEST_SUITE_P(, Level6Turn, ::testing::Values(
           "000000000003030",
           "000000000003330",
           "000000000000000",
-          "111111111111111"}, "S",
-         {"111111211111111",
-          "100000000010001",
-          "141110111011101",
-          "101011101000001",
-          "100000000010001",
-          "110100110100111",
-          "100001000010001",
-          "101010001101101",
-          "100909099000001",
-          "111111111113@31",
-          "000000000003030",
-          "000000000003030",
-          "000000000003330",
-          "000000000000000",
-          "111111111111111"}, End::elevator}),
+          "111111111111111"}, "S", "",
+         {8, {"            0",
+              "            @"}}, End::elevator}),
     [](const auto& info) { return test::case_name(info.param.name); });
 
 }  // namespace

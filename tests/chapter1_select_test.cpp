@@ -71,6 +71,18 @@ TEST_F(Select, LevelLinesByProgress) {
          "[[c 8]]挑战关卡I:拼手速大战!(敬请期待)\n\n"
          "[[c 13]]温馨提示:关卡内按Ctrl+Z可退出关卡,播放剧情时按Ctrl+Z优先跳过剧情!\n"
          "[[c 9]]如果想游玩关卡,请按下关卡编号+3对应的数字按键\n小贴士:单击按键B即可返回首页!\n\n[[c 7]]"},
+        {6, 0,
+         "[[c 8]]开始冒险吧!\n[[c 7]]"
+         "[[c 10]]第一关:初探矩阵\n"
+         "[[c 10]]第二关:千万别手欠!\n"
+         "[[c 10]]第三关:我的密码!\n"
+         "[[c 10]]第四关:两面夹击\n"
+         "[[c 10]]第五关:天黑请闭眼\n"
+         "[[c 10]]第六关:防不胜防!\n"
+         "[[c 12]]第七关:千万别手欠2(boss挑战中!)\n"
+         "[[c 8]]挑战关卡I:暂未制作,敬请期待!\n\n"
+         "[[c 13]]温馨提示:关卡内按Ctrl+Z可退出关卡,播放剧情时按Ctrl+Z优先跳过剧情!\n"
+         "[[c 9]]如果想游玩关卡,请按下关卡编号+3对应的数字按键\n小贴士:单击按键B即可返回首页!\n\n[[c 7]]"},
         {7, 0,
          "[[c 8]]开始冒险吧!\n[[c 7]]"
          "[[c 10]]第一关:初探矩阵\n"
@@ -140,6 +152,27 @@ TEST_F(Select, BriefingShowsDifficultyAndRatingThenWaits) {
         dd::difficulty = k.difficulty;
         auto r = run(std::string("key ") + keys[k.level - 1] + "\n");
         EXPECT_NE(r.transcript.find(k.brief), std::string::npos) << test::last_screen(r.transcript);
+    }
+    // Every level's rating on every difficulty.
+    const char* const ratings[7][3] = {
+        {"综合难度:1.0 坑人指数:0.5", "综合难度:1.0 坑人指数:0.6", "综合难度:1.0 坑人指数:0.6"},
+        {"综合难度:1.1 坑人指数:0.6", "综合难度:1.1 坑人指数:0.7", "综合难度:1.1 坑人指数:0.8"},
+        {"综合难度:1.0 坑人指数:0.9", "综合难度:1.0 坑人指数:1.0", "综合难度:1.1 坑人指数:1.0"},
+        {"综合难度:1.0 坑人指数:0.9", "综合难度:1.1 坑人指数:1.0", "综合难度:1.2 坑人指数:1.0"},
+        {"综合难度:1.1 坑人指数:0.9", "综合难度:1.1 坑人指数:0.9", "综合难度:1.2 坑人指数:1.0"},
+        {"综合难度:1.1 坑人指数:1.1", "综合难度:1.2 坑人指数:1.2", "综合难度:1.2 坑人指数:1.2"},
+        {"综合难度:????? 坑人指数:?????", "综合难度:????? 坑人指数:?????", "综合难度:????? 坑人指数:?????"},
+    };
+    for (int level = 1; level <= 7; ++level) {
+        for (int difficulty = 1; difficulty <= 3; ++difficulty) {
+            SCOPED_TRACE(level * 10 + difficulty);
+            dd::reset_state(0);
+            dd::cs[1] = 7;
+            dd::difficulty = difficulty;
+            auto r = run(std::string("key ") + keys[level - 1] + "\n");
+            EXPECT_NE(r.transcript.find(std::string("[[c 13]]") + ratings[level - 1][difficulty - 1] + "\n"),
+                      std::string::npos);
+        }
     }
 }
 

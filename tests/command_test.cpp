@@ -63,13 +63,32 @@ TEST_F(Command, SaveRulesEndInSampleCodesThatDecode) {
         codes.push_back(samples.substr(i, sp - i));
         i = sp + 1;
     }
-    ASSERT_GE(codes.size(), 2u) << samples;
-    for (const auto& code : codes) {
-        ASSERT_EQ(code.size(), 5u) << code;
-        const dd::Decoded d = dd::decode_code(code);
-        EXPECT_FALSE(d.progress_bad || d.ac_bad || d.shop_bad) << code;
-    }
+    // A new account; chapter 1 cleared with its first achievement and the
+    // gun; everything done.
+    struct Sample {
+        int coin, cs1, cs2;
+        int ac[3];
+        int shop[2];
+    } want[] = {
+        {0, 0, 0, {0, 0, 0}, {0, 0}},
+        {100, 7, 0, {1, 0, 0}, {1, 0}},
+        {250, 7, 1, {1, 1, 1}, {1, 1}},
+    };
+    ASSERT_EQ(codes.size(), std::size(want)) << samples;
     EXPECT_EQ(codes.front(), dd::initial_code());
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const std::string& code = codes[i];
+        SCOPED_TRACE(code);
+        ASSERT_EQ(code.size(), 5u);
+        const dd::Decoded d = dd::decode_code(code);
+        EXPECT_FALSE(d.progress_bad || d.ac_bad || d.shop_bad);
+        const Sample& w = want[i];
+        EXPECT_EQ(d.coin, w.coin);
+        EXPECT_EQ(d.cs1, w.cs1);
+        EXPECT_EQ(d.cs2, w.cs2);
+        EXPECT_EQ(std::vector<int>(d.ac, d.ac + 3), std::vector<int>(w.ac, w.ac + 3));
+        EXPECT_EQ(std::vector<int>(d.shop, d.shop + 2), std::vector<int>(w.shop, w.shop + 2));
+    }
 }
 
 TEST_F(Command, ExitLeavesWithoutAKeyWait) {

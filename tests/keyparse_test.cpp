@@ -235,16 +235,25 @@ TEST(KeyParse, LegacyHoldWindowExpires) {
 }
 
 TEST(KeyParse, AutoRepeatKeepsAKeyHeldButTypingDoesNot) {
-    KeyParser rep;
-    for (std::int64_t t : {0, 500, 540, 580}) rep.add("w", t);
-    EXPECT_TRUE(rep.held('W', 690));  // within three repeat intervals
-    EXPECT_FALSE(rep.held('W', 700));
-
-    KeyParser taps;
-    taps.add("w", 0);
-    taps.add("w", 300);  // tapped twice: no repeat
-    EXPECT_TRUE(taps.held('W', 399));
-    EXPECT_FALSE(taps.held('W', 400));
+    // A key arriving again within 125 ms is auto-repeat: held for three
+    // intervals after the last arrival. Slower is typing: the plain 100 ms.
+    struct Case {
+        const char* name;
+        std::vector<std::int64_t> arrivals;
+        std::int64_t last_held;  // held up to here, not 1 ms later
+    } cases[] = {
+        {"auto-repeat", {0, 500, 540, 580}, 699},
+        {"tapped twice", {0, 300}, 399},
+        {"repeats at the gap bound", {0, 125}, 499},
+        {"just slower than repeats", {0, 126}, 225},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyParser p;
+        for (std::int64_t t : c.arrivals) p.add("w", t);
+        EXPECT_TRUE(p.held('W', c.last_held));
+        EXPECT_FALSE(p.held('W', c.last_held + 1));
+    }
 
     // Repeats that were read together (the game was busy) are no longer than a press.
     KeyParser burst;

@@ -23,12 +23,16 @@ TEST_F(MainMenu, LinesByProgress) {
           "[[c 14]]已是最新版本\n[[c 7]]"}},
         {3, 0, 0,
          {"[[c 12]]第一章节:矩阵探秘(冒险中)\n", "[[c 8]]第二章节:暂未解锁(3/7)\n", "[[c 8]]第三章节:暂未解锁(3/16)\n"}},
+        // The last level of chapter 1 still ahead.
+        {6, 0, 0,
+         {"[[c 12]]第一章节:矩阵探秘(冒险中)\n", "[[c 8]]第二章节:暂未解锁(6/7)\n", "[[c 8]]第三章节:暂未解锁(6/16)\n"}},
         {7, 0, 1,
          {"[[c 10]]第一章节:矩阵探秘(已通关)\n", "[[c 12]]第二章节:管道追踪(冒险中)\n",
           "[[c 8]]第三章节:暂未解锁(7/16)\n", "[[c 12]]发现更新版本(请前往官网更新!)\n\n[[c 7]]"}},
         {7, 1, 0, {"[[c 10]]第一章节:矩阵探秘(已通关)\n", "[[c 10]]第二章节:管道追踪(已通关)\n", "(8/16)"}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.cs1 * 10 + c.cs2);
         dd::cs[1] = c.cs1;
         dd::cs[2] = c.cs2;
         dd::news = c.news;
@@ -56,7 +60,7 @@ TEST_F(MainMenu, WholeScreenOnAFreshAccount) {
 TEST_F(MainMenu, SaveKeyWritesAndConfirms) {
     dd::coin = 10;
     dd::cs[1] = 1;
-    auto r = test::play("key 0\n", [](dd::Handle h) { dd::main_menu_pass(h, h); });
+    auto r = test::play("key 0\n", [](dd::Handle h) { dd::main_menu_pass(h); });
     EXPECT_EQ(test::slurp("userdata.txt"), "Wa000");
     EXPECT_NE(r.transcript.find("[[pause 0]][[c 4]]./file/userdata.txt修改已生效:Wa000\n[[c 7]][[sleep 1000]]"),
               std::string::npos)
@@ -71,7 +75,7 @@ TEST_F(MainMenu, FailedSaveShowsTheCodeInsteadOfTheConfirmation) {
     std::filesystem::create_directory("userdata.txt");
     dd::coin = 10;
     dd::cs[1] = 1;
-    auto r = test::play("key 0\n", [](dd::Handle h) { dd::main_menu_pass(h, h); });
+    auto r = test::play("key 0\n", [](dd::Handle h) { dd::main_menu_pass(h); });
     EXPECT_NE(r.transcript.find("[[pause 0]][[c 12]]存档失败:无法写入userdata.txt,请记下存档码:Wa000\n[[c 7]][[sleep 1000]]"),
               std::string::npos)
         << r.transcript;
@@ -80,7 +84,7 @@ TEST_F(MainMenu, FailedSaveShowsTheCodeInsteadOfTheConfirmation) {
 }
 
 TEST_F(MainMenu, SaveOnAFreshStateWritesTheInitialCode) {
-    auto r = test::play("key 0\n", [](dd::Handle h) { dd::main_menu_pass(h, h); });
+    auto r = test::play("key 0\n", [](dd::Handle h) { dd::main_menu_pass(h); });
     EXPECT_EQ(test::slurp("userdata.txt"), dd::initial_code());
     EXPECT_NE(r.transcript.find("修改已生效:Q0000\n"), std::string::npos);
 }
@@ -89,7 +93,7 @@ TEST_F(MainMenu, KeysAreTestedIndependentlyInOrder) {
     // 0, G and S together: the save first, then the page, then the shop. The
     // save's one-second wait comes between, so the keys are held long enough
     // to still count when their tests are reached.
-    auto r = test::play("key 0+S+G hold 2000\n", [](dd::Handle h) { dd::main_menu_pass(h, h); });
+    auto r = test::play("key 0+S+G hold 2000\n", [](dd::Handle h) { dd::main_menu_pass(h); });
     auto save = r.transcript.find("修改已生效");
     auto open = r.transcript.find("[[open https://douding.example.com/bqz/down.html]]");
     auto shop = r.transcript.find("咕噜的良心商店-童叟无欺");
@@ -104,7 +108,7 @@ TEST_F(MainMenu, AKeyStillHeldAfterAScreenOpensTheNextOne) {
     // 1 and 2 held together: chapter 1's list opens, B (typed at once) leaves
     // it, and 2, still held, opens chapter 2's list before the menu redraws.
     auto r = test::play("key 1+2 hold 10000\nkey B at +0 hold 50\n",
-                        [](dd::Handle h) { dd::main_menu_pass(h, h); });
+                        [](dd::Handle h) { dd::main_menu_pass(h); });
     auto ch1 = r.transcript.find("挑战关卡I:暂未制作,敬请期待!");
     auto ch2 = r.transcript.find("第八关:计算小能手(冒险中)");
     ASSERT_NE(ch1, std::string::npos) << r.transcript;
@@ -114,13 +118,13 @@ TEST_F(MainMenu, AKeyStillHeldAfterAScreenOpensTheNextOne) {
 
 TEST_F(MainMenu, DownloadPageFollowsTheSiteSetting) {
     test::os::set_env("DOUDING_SITE", "http://127.0.0.1:8080/");
-    auto r = test::play("key G\n", [](dd::Handle h) { dd::main_menu_pass(h, h); });
+    auto r = test::play("key G\n", [](dd::Handle h) { dd::main_menu_pass(h); });
     test::os::set_env("DOUDING_SITE", std::nullopt);
     EXPECT_NE(r.transcript.find("[[open http://127.0.0.1:8080/bqz/down.html]]"), std::string::npos) << r.transcript;
 }
 
 TEST_F(MainMenu, UnknownKeyRedrawsOnly) {
-    auto r = test::play("key X\n", [](dd::Handle h) { dd::main_menu_pass(h, h); });
+    auto r = test::play("key X\n", [](dd::Handle h) { dd::main_menu_pass(h); });
     EXPECT_EQ(r.transcript.find("[[cls]]", 1), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("userdata.txt"));
 }

@@ -220,10 +220,9 @@ TEST_F(NoticeScreen, FileChangedWhileOpenShowsAtTheNextOpening) {
     test::spit("strings/notice2.bqz", "two");
     auto r = test::play("key A\nkey A\nkey Q\nkey Q\n", [](dd::Handle h) {
         EditingConsole con(*h, [] { test::spit("strings/notice1.bqz", "new"); });
-        dd::set_console(&con);
-        dd::notice(&con);  // turns to page 2 and back while the file changes
-        dd::notice(&con);  // opened again
-        dd::set_console(h);
+        test::UseConsole use(con);
+        dd::notice(h);  // turns to page 2 and back while the file changes
+        dd::notice(h);  // opened again
     });
     EXPECT_EQ(pages_shown(r.transcript), (std::vector<std::string>{"old", "two", "old", "new"}));
 }

@@ -2,6 +2,7 @@
 // build, so a new backend shows at once where it differs.
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -189,6 +190,29 @@ TEST_F(PlatformFiles, FoldersMadeAndRenamed) {
     EXPECT_EQ(plat::rename_new(dir() / "other", dir() / "moved"), plat::Renamed::Done);
     EXPECT_EQ(slurp(dir() / "moved" / "x"), "x");
     EXPECT_EQ(plat::rename_new(dir() / "gone", dir() / "elsewhere"), plat::Renamed::Failed);
+    // A file too: never over another file, and whole to a free name.
+    spit(dir() / "mine", "m");
+    EXPECT_EQ(plat::rename_new(dir() / "mine", dir() / "file"), plat::Renamed::Taken);
+    EXPECT_EQ(slurp(dir() / "file"), "keep");
+    EXPECT_EQ(plat::rename_new(dir() / "mine", dir() / "free"), plat::Renamed::Done);
+    EXPECT_EQ(slurp(dir() / "free"), "m");
+    EXPECT_FALSE(fs::exists(dir() / "mine"));
+    EXPECT_TRUE(plat::flush_folder(dir()));
+    EXPECT_FALSE(plat::flush_folder(dir() / "none"));
+}
+
+// The lock one game holds on its folder: a second holder (here another
+// open of the same file, as a second game would make) is refused until
+// the first lets go.
+TEST_F(PlatformFiles, ALockedFileIsRefusedUntilReleased) {
+    fs::path f = dir() / plat::LOCK_NAME;
+    std::unique_ptr<plat::FileLock> first, second;
+    ASSERT_EQ(plat::lock_file(f, first), plat::LockTaken::Held);
+    EXPECT_EQ(plat::lock_file(f, second), plat::LockTaken::Busy);
+    EXPECT_EQ(second, nullptr);
+    first.reset();
+    EXPECT_EQ(plat::lock_file(f, second), plat::LockTaken::Held);
+    EXPECT_EQ(plat::lock_file(dir() / "none" / "lock", first), plat::LockTaken::Failed);
 }
 
 }  // namespace

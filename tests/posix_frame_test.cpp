@@ -1,13 +1,13 @@
-// The POSIX frame writer, bytes in and bytes out: no terminal needed.
+// The terminal frame writer, bytes in and bytes out: no terminal needed.
 #include <string>
 
-#include "shell/platform/posix/frame.h"
+#include "shell/platform/interactive/frame.h"
 #include "support/harness.h"
 
 namespace {
 
 using plat::keys::Charset;
-using plat::posix::FrameWriter;
+using plat::tty::FrameWriter;
 using test::gbk;
 
 TEST(Frame, TextAndAttributesBecomeMinimalEscapes) {
@@ -42,6 +42,11 @@ TEST(Frame, TextAndAttributesBecomeMinimalEscapes) {
          },
          "\x1b[?25l\x1b[?25h"},
         {"a tab is spaces to the next stop", [](FrameWriter& f) { f.write("ab\tc"); }, "ab      c"},
+        // Stops are every 8 cells, counted from the line's start.
+        {"a tab after wide characters", [](FrameWriter& f) { f.write(gbk("豆丁\tc")); }, "豆丁    c"},
+        {"a tab on a stop", [](FrameWriter& f) { f.write("abcdefgh\tc"); }, "abcdefgh        c"},
+        {"a tab past the first stop", [](FrameWriter& f) { f.write("abcdefghij\tc"); }, "abcdefghij      c"},
+        {"a tab after a line break", [](FrameWriter& f) { f.write("abcde\nab\tc"); }, "abcde\nab      c"},
         {"text never carries a control sequence",
          [](FrameWriter& f) { f.write("\x1b]0;title\x07x\x7f"); },
          "\xEF\xBF\xBD]0;title\xEF\xBF\xBDx\xEF\xBF\xBD"},

@@ -14,11 +14,12 @@
 #include <pty.h>
 #endif
 
-#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,10 +32,60 @@
 namespace {
 
 // Waits up to 5 s for what another process or the pseudo-terminal brings in
-// its own time on a busy machine.
+// its own time on a busy machine; false when it never came.
 template <class Done>
-void wait_until(Done done) {
-    for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+bool wait_until(Done done) {
+    for (int i = 0; i < 500; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+// A console call that blocks the game (for a key, a line, a window large
+// enough) runs on a thread of its own and is waited for with a deadline: a
+// fault that loses what it waits for fails the test, saying what never
+// came, instead of hanging it. A stuck call cannot be taken back, so the
+// test's process ends there.
+template <class R>
+class GameCall {
+public:
+    template <class Call>
+    GameCall(const char* what, Call call, const char* file = __builtin_FILE(), int line = __builtin_LINE())
+        : what_(what), file_(file), line_(line), task_(std::move(call)), result_(task_.get_future()),
+          thread_(std::ref(task_)) {}
+    GameCall(const GameCall&) = delete;
+    GameCall& operator=(const GameCall&) = delete;
+    ~GameCall() {
+        if (thread_.joinable()) finish();
+    }
+    bool returned() { return result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+    // The call's result, or the exception it ended in.
+    R get() {
+        finish();
+        return result_.get();
+    }
+
+private:
+    void finish() {
+        if (result_.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE_AT(file_, line_) << what_ << " never came: the console still waits after 5 s";
+            std::fflush(stdout);
+            std::_Exit(1);
+        }
+        thread_.join();
+    }
+    const char* what_;
+    const char* file_;
+    int line_;
+    std::packaged_task<R()> task_;
+    std::future<R> result_;
+    std::thread thread_;
+};
+
+template <class Call>
+auto within(const char* what, Call call, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    return GameCall<decltype(call())>(what, std::move(call), file, line).get();
 }
 
 class PosixConsoleTest : public ::testing::Test {
@@ -267,7 +318,7 @@ TEST_F(PosixConsoleTest, TypedTextEchoesInTheColourOfTheRead) {
         c.set_attr(k.read_attr);
         type("ab\r");
         std::string line;
-        ASSERT_TRUE(c.read_line(line, k.echo));
+        ASSERT_TRUE(within("the typed line's Enter", [&] { return c.read_line(line, k.echo); }));
         EXPECT_EQ(line, "ab");
         EXPECT_EQ(out(), k.shown);
         con_.reset();
@@ -295,7 +346,7 @@ TEST_F(PosixConsoleTest, EveryWayOutLeavesAFreshLine) {
         c.write(k.prompt);
         type(k.typed);
         std::string line;
-        EXPECT_THROW(c.read_line(line, k.echo), plat::Stop);
+        EXPECT_THROW(within("the stop on Ctrl+C", [&] { return c.read_line(line, k.echo); }), plat::Stop);
         con_.reset();
         EXPECT_EQ(out(), k.tail);
     }
@@ -318,11 +369,7 @@ TEST_F(PosixConsoleTest, SmallWindowWaitsAndDrawsTheScreenAgain) {
     std::string frame = out();
 
     resize(80, 24);
-    std::atomic<bool> done{false};
-    std::thread game([&] {
-        c.wait_key();
-        done = true;
-    });
+    GameCall<void> game("the key typed once the window was large enough", [&] { c.wait_key(); });
     EXPECT_NE(out_until("80x24").find("窗口太小:需要88x31,当前80x24"), std::string::npos);
     ASSERT_EQ(write(master_, "q", 1), 1);  // the game thread reads it
     resize(90, 30);
@@ -330,14 +377,14 @@ TEST_F(PosixConsoleTest, SmallWindowWaitsAndDrawsTheScreenAgain) {
     resize(88, 31);
     EXPECT_EQ(out_until("> "), "\x1b[0m\x1b[H\x1b[J" + frame);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(done) << "the key typed meanwhile reached the game";
+    EXPECT_FALSE(game.returned()) << "the key typed meanwhile reached the game";
     ASSERT_EQ(write(master_, "z", 1), 1);
-    game.join();
+    game.get();
     EXPECT_FALSE(c.held('Q'));
 
     resize(80, 24);
     type("\x03");  // Ctrl+C still ends the run while the window is small
-    EXPECT_THROW(c.wait_key(), plat::Stop);
+    EXPECT_THROW(within("the stop on Ctrl+C in a small window", [&] { c.wait_key(); }), plat::Stop);
 }
 
 TEST_F(PosixConsoleTest, OutputWaitsForAFlushPointAndGoesOutInOneWrite) {
@@ -362,7 +409,7 @@ TEST_F(PosixConsoleTest, RawWhileRunningAndRestoredAfterCtrlC) {
     c.write("x");
     type("\x03");
     try {
-        c.wait_key();
+        within("the stop on Ctrl+C", [&] { c.wait_key(); });
         FAIL() << "Ctrl+C did not stop";
     } catch (const plat::Stop& s) {
         EXPECT_EQ(s.status, 130);
@@ -386,10 +433,8 @@ TEST_F(PosixConsoleTest, KeystrokesTypedDuringASleepAreQueued) {
     EXPECT_TRUE(c.held('A'));
     EXPECT_TRUE(c.held('B'));
     EXPECT_FALSE(c.held('C'));
-    alarm(5);  // a key wait that blocks here is the fault
-    c.wait_key();
-    c.wait_key();
-    alarm(0);
+    within("the queued a", [&] { c.wait_key(); });
+    within("the queued b", [&] { c.wait_key(); });
     EXPECT_EQ(out(), "");  // a key wait prints nothing
 }
 
@@ -401,11 +446,9 @@ TEST_F(PosixConsoleTest, InterruptedSeesCtrlCAndKeepsTheKeys) {
     type("a");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(c.interrupted());
-    alarm(5);
-    c.wait_key();  // the a, queued by the check
-    alarm(0);
+    within("the a queued by the check", [&] { c.wait_key(); });
     type("\x03");
-    wait_until([&] { return c.interrupted(); });
+    EXPECT_TRUE(wait_until([&] { return c.interrupted(); })) << "the Ctrl+C never came";
     EXPECT_TRUE(c.interrupted());
     EXPECT_TRUE(c.interrupted());
     try {
@@ -432,12 +475,12 @@ TEST_F(PosixConsoleTest, KittyTerminalIsDetectedAndGivenBack) {
     type("\x1b[119;5:3u\x1b[57442;5:3u");
     EXPECT_FALSE(c.held('W'));
     EXPECT_FALSE(c.held(plat::VK_CTRL));
-    c.wait_key();  // the W press was queued
+    within("the queued W press", [&] { c.wait_key(); });
 
     // A typed line gets the terminal's plain bytes.
     type("ab\r");
     std::string line;
-    ASSERT_TRUE(c.read_line(line, true));
+    ASSERT_TRUE(within("the typed line's Enter", [&] { return c.read_line(line, true); }));
     EXPECT_EQ(line, "ab");
     EXPECT_EQ(out(), "\x1b[<uab\r\n\x1b[>11u");
 
@@ -482,7 +525,7 @@ TEST_F(PosixConsoleTest, TypedLines) {
         out();
         type(k.typed);
         std::string line;
-        EXPECT_EQ(c.read_line(line, k.echo), k.ok);
+        EXPECT_EQ(within("the line's end", [&] { return c.read_line(line, k.echo); }), k.ok);
         if (k.ok) {
             EXPECT_EQ(line, test::gbk(k.line));
         }
@@ -498,12 +541,12 @@ TEST_F(PosixConsoleTest, LineReadDropsQueuedKeysAndStopsOnCtrlC) {
     c.sleep_ms(2);  // queued as a keystroke
     type("ok\r");
     std::string line;
-    ASSERT_TRUE(c.read_line(line, true));
+    ASSERT_TRUE(within("the typed line's Enter", [&] { return c.read_line(line, true); }));
     EXPECT_EQ(line, "ok");
 
     type("ab\x03");
     try {
-        c.read_line(line, true);
+        within("the stop on Ctrl+C", [&] { return c.read_line(line, true); });
         FAIL() << "Ctrl+C did not stop";
     } catch (const plat::Stop& s) {
         EXPECT_EQ(s.status, 130);
@@ -514,9 +557,9 @@ TEST_F(PosixConsoleTest, TerminalGoneEndsInput) {
     plat::Console& c = start();
     close(master_);
     master_ = -1;
-    EXPECT_THROW(c.wait_key(), plat::InputEnded);
+    EXPECT_THROW(within("the end of input", [&] { c.wait_key(); }), plat::InputEnded);
     std::string line;
-    EXPECT_FALSE(c.read_line(line, true));
+    EXPECT_FALSE(within("the end of input", [&] { return c.read_line(line, true); }));
 }
 
 TEST_F(PosixConsoleTest, MessageBoxClosesOnEnterAndKeepsEarlierKeys) {
@@ -525,22 +568,19 @@ TEST_F(PosixConsoleTest, MessageBoxClosesOnEnterAndKeepsEarlierKeys) {
     c.sleep_ms(2);  // typed before the box: stays for the page
     out();
     type("q\r");    // q is ignored, Enter closes
-    c.message_box(test::gbk("敬请期待"), test::gbk("该功能暂未实现,敬请期待!"));
+    within("the Enter closing the box",
+           [&] { c.message_box(test::gbk("敬请期待"), test::gbk("该功能暂未实现,敬请期待!")); });
     std::string o = out();
     for (const char* part : {"敬请期待", "(X)", "该功能暂未实现,敬请期待!", "[ 确定 ]"})
         EXPECT_NE(o.find(part), std::string::npos) << part;
     EXPECT_EQ(o.substr(0, 2), "\x1b" "7");
     EXPECT_NE(o.find("\x1b" "8"), std::string::npos);
-    alarm(5);
-    c.wait_key();  // the z
-    alarm(0);
+    within("the z typed before the box", [&] { c.wait_key(); });
 
     for (const char* closer : {" ", "\x1b\x1b[A", "\x1b[27u"}) {
         SCOPED_TRACE(closer + (closer[0] == '\x1b'));
         type(closer);
-        alarm(5);
-        c.message_box("t", "x");
-        alarm(0);
+        within("the key closing the box", [&] { c.message_box("t", "x"); });
     }
 }
 
@@ -560,10 +600,10 @@ TEST_F(PosixConsoleTest, OpenUrlRunsTheBrowserDetachedWithOneArgument) {
     c.open_url("file:///etc/passwd");
     c.open_url("https://example.com/a b;$(id)");
     // The opener runs on its own: its whole line.
-    wait_until([&] {
+    EXPECT_TRUE(wait_until([&] {
         std::string t = std::filesystem::exists(seen) ? test::slurp(seen) : "";
         return !t.empty() && t.back() == '\n';
-    });
+    })) << "the browser never wrote its line";
     unsetenv("BROWSER");
     EXPECT_EQ(test::slurp(seen), "https://example.com/a b;$(id)\n");
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // no child left to reap
@@ -588,7 +628,13 @@ TEST_F(PosixConsoleTest, SignalsGiveTheTerminalBack) {
             _exit(0);
         }
         int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        pid_t ended = 0;
+        wait_until([&] { return (ended = waitpid(pid, &status, WNOHANG)) != 0; });
+        if (ended == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        ASSERT_EQ(ended, pid) << "the console never let the signal end the process";
         EXPECT_TRUE(WIFSIGNALED(status));
         if (WIFSIGNALED(status)) {
             EXPECT_EQ(WTERMSIG(status), sig);

@@ -173,7 +173,7 @@ struct Recorded {
 
 void game(plat::Console& c) {
     dd::set_console(&c);
-    dd::run_game(&c);
+    dd::run_game();
 }
 
 // Plays the whole game with `script` in the test's folder, recording it.

@@ -32,6 +32,8 @@ import sys
 import tempfile
 import unicodedata
 
+PLAY_SECONDS = 30
+
 MARKER = re.compile(r"\[\[(?:c \d+|cls|sleep \d+|pause [^\]]*|cursor \w+|box [^\]]*|open [^\]]*|"
                     r"end of script|exit \d+|script error[^\]]*)\]\]")
 
@@ -86,8 +88,12 @@ def play(command, script, strings, setup, record=None):
     env.pop("DOUDING_SITE", None)
     env.pop("DOUDING_HOME", None)
     extra = ["--record", record] if record else []
-    proc = subprocess.run(command + ["--script", script] + extra, cwd=work, env=env,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    # Well within ctest's limit, so that a game that never ends says so.
+    try:
+        proc = subprocess.run(command + ["--script", script] + extra, cwd=work, env=env,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=PLAY_SECONDS)
+    except subprocess.TimeoutExpired:
+        sys.exit("%s: the run never ended: still playing after %d s" % (" ".join(command), PLAY_SECONDS))
     return proc, work_dir
 
 

@@ -30,7 +30,7 @@ protected:
     test::Run run(const std::string& script) {
         returned = false;
         return test::play(script, [this](dd::Handle h) {
-            dd::ctrl(h, h);
+            dd::ctrl(h);
             returned = true;
         });
     }
@@ -115,8 +115,9 @@ TEST_F(Settings, BackFromEitherPageAndReopenOnPageOne) {
 
 TEST_F(Settings, ReloadRunsTheLoginAndLeaves) {
     auto r = run("key T\n");
-    // Whatever the login shows, the console itself is not drawn again.
     auto after = r.transcript.substr(r.transcript.find("[[pause T]]"));
+    EXPECT_NE(after.find("[[c 8]]===== 用户登录 =====\n[[c 1]]请输入用户名: "), std::string::npos) << after;
+    // Whatever the login shows, the console itself is not drawn again.
     EXPECT_EQ(after.find("控制台(第1页)"), std::string::npos);
     EXPECT_EQ(after.find(kBox), std::string::npos);
 }

@@ -5,7 +5,11 @@
 #    project's own headers are included (no POSIX, Windows, OpenSSL, iconv,
 #    emscripten...), and no backend's own header (platform/posix/ ...);
 #  - nothing in src/shell/ includes a game module (account, chapter1,
-#    chapter2, menu, save, screens).
+#    chapter2, menu, save, screens);
+#  - the portable console code (src/shell/platform/interactive/, term/ and
+#    the files at the top of src/shell/platform/) is built on every system:
+#    it includes only C++ standard headers and the project's own, never a
+#    backend's (the backends are glue under it, not the other way round).
 # Usage: tools/check_includes.sh [SRC_DIR]
 set -euo pipefail
 src=${1:-"$(dirname "$0")/../src"}
@@ -28,18 +32,38 @@ complain() {
     fail=1
 }
 
+system_includes() { grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<' "$1" | sed -E 's/[^<]*<([^>]*)>.*/\1/' || true; }
+project_includes() { grep -oE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' "$1" | sed -E 's/.*"(.*)"/\1/' || true; }
+
+# Which rule a file keeps: game code, portable console code, or none (a
+# backend's own file).
+kind() {
+    case "$1" in
+    ./shell/platform/interactive/* | ./shell/platform/term/*) echo portable ;;
+    ./shell/platform/*/*) echo backend ;;
+    ./shell/platform/*) echo portable ;;
+    *) echo game ;;
+    esac
+}
+
 while IFS= read -r file; do
-    case "$file" in ./shell/platform/*) continue ;; esac
-    while IFS= read -r line; do
-        inc=${line#*<}
-        inc=${inc%%>*}
-        [ -n "${ok[$inc]:-}" ] || complain "$file: #include <$inc> is no C++ standard header; reach the system through src/shell/platform/"
-    done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<' "$file" || true)
+    k=$(kind "$file")
+    [ "$k" = backend ] && continue
     while IFS= read -r inc; do
-        case "$inc" in
-        shell/platform/*/*) complain "$file: #include \"$inc\" is a backend's own header; use the seam's interface" ;;
+        [ -n "$inc" ] && [ -z "${ok[$inc]:-}" ] || continue
+        if [ "$k" = game ]; then
+            complain "$file: #include <$inc> is no C++ standard header; reach the system through src/shell/platform/"
+        else
+            complain "$file: #include <$inc> in portable console code; a system header belongs in a backend"
+        fi
+    done < <(system_includes "$file")
+    while IFS= read -r inc; do
+        case "$k:$inc" in
+        game:shell/platform/*/*) complain "$file: #include \"$inc\" is below the seam (a backend's or the consoles' own header); use the seam's interface" ;;
+        portable:shell/platform/posix/* | portable:shell/platform/windows/* | portable:shell/platform/web/*)
+            complain "$file: #include \"$inc\" is a backend's header; portable code sits above the backends" ;;
         esac
-    done < <(grep -oE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' "$file" | sed -E 's/.*"(.*)"/\1/' || true)
+    done < <(project_includes "$file")
 done < <(find . -name '*.cpp' -o -name '*.h' | sort)
 
 while IFS= read -r file; do
@@ -48,7 +72,7 @@ while IFS= read -r file; do
         shell/*) ;;
         *) complain "$file: #include \"$inc\" points from shell/ up to a game module" ;;
         esac
-    done < <(grep -oE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' "$file" | sed -E 's/.*"(.*)"/\1/' || true)
+    done < <(project_includes "$file")
 done < <(find ./shell -name '*.cpp' -o -name '*.h' | sort)
 
 if [ "$fail" -ne 0 ]; then

@@ -77,6 +77,12 @@ std::string make_record(std::string_view password_gbk, int iterations);
 // byte in constant time. An empty stored word matches nothing.
 bool password_check(std::string_view typed_gbk, std::string_view stored);
 
+// What a typed name and password come to, for the login and the export and
+// import screen alike: no such account (a bad name or no folder), a password
+// file that cannot be read, the wrong password, or the right one.
+enum class AccessCheck { no_account, no_password_file, wrong_password, granted };
+AccessCheck check_access(const std::string& name_gbk, std::string_view password_gbk);
+
 // Wipes a secret from memory once it is no longer needed.
 void forget(std::string& secret);
 
@@ -90,14 +96,35 @@ struct Secret {
 };
 
 // Copies the files of `from`, and those of each directory directly inside
-// it, to `to`; deeper levels, links and anything but regular files are left
-// out, and nothing at `to` is deleted. False when some file could not be
-// copied.
+// it, to `to`; deeper levels, links, anything but regular files and the
+// game's own left-overs (is_leftover_name) are left out, and nothing at
+// `to` is deleted. False when some file could not be copied.
 bool copy_two_levels(const std::string& from, const std::string& to);
-// The import: copies `from` as copy_two_levels does into a work folder
-// beside the account, then moves the files into the account. Either every
-// file arrives or the account is left as it was.
-bool import_folder(const std::string& from, const std::string& account);
+
+// Names of the swap that replaces a folder whole (see whole.cpp): the
+// whole new folder, and the old one while it is being replaced.
+inline constexpr std::string_view NEW_PREFIX = ".douding-new ";
+inline constexpr std::string_view OLD_PREFIX = ".douding-old ";
+// True for names the game makes while it works: temporary files of whole
+// writes (a name, ".tmp", six letters and digits) and the folders of a
+// registration or a swap. They are never copied.
+bool is_leftover_name(std::string_view name);
+// Makes `parent`/`name` what it was with `from` copied over it as
+// copy_two_levels copies: the new folder is built whole beside it and the
+// two are swapped. A kill or an error at any point leaves the folder as it
+// was or as it should become. False (the folder as it was) when something
+// could not be copied, or the folder holds what cannot be carried over (a
+// link, a folder two levels deep).
+bool replace_whole(const std::string& parent, const std::string& name, const std::string& from);
+// Finishes the swaps in `parent` that a run left half-way, and removes
+// work folders: all of them when `all_work` (this game holds the folder),
+// else only stale ones.
+void recover_swaps(const std::string& parent, bool all_work);
+// What a game does first in its folder, under its lock: the left-overs of
+// earlier runs are cleaned (temporary files of the game's own files, work
+// folders) and swaps cut off are finished, in the folder and on the
+// desktop.
+void tidy_home();
 
 // The desktop folder: DOUDING_DESKTOP when set (an existing folder, or
 // none), else the system's own (on POSIX XDG_DESKTOP_DIR, then

@@ -108,4 +108,13 @@ bool password_check(std::string_view typed_gbk, std::string_view stored) {
     return password_verdict([&] { return check_record(typed_gbk, stored); });
 }
 
+AccessCheck check_access(const std::string& name_gbk, std::string_view password_gbk) {
+    if (!name_ok(name_gbk) || !isDirExist(account_dir(name_gbk))) return AccessCheck::no_account;
+    bool opened = false;
+    Secret stored;
+    stored.text = first_word(password_file(name_gbk), opened);
+    if (!opened) return AccessCheck::no_password_file;
+    return password_check(password_gbk, stored.text) ? AccessCheck::granted : AccessCheck::wrong_password;
+}
+
 }  // namespace dd

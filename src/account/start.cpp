@@ -32,17 +32,18 @@ bool try_login(Handle h) {
     // Asked before any check, so a failed login sets it too.
     ly = read_menu_number();
 
-    if (!name_ok(name) || !isDirExist(account_dir(name))) return fail(h, "\n登录失败：该用户目录不存在");
-    bool opened = false;
-    Secret stored;
-    stored.text = first_word(password_file(name), opened);
-    if (!opened) return fail(h, "\n登录失败：密码文件读取失败");
-    if (!password_check(pw.text, stored.text)) return fail(h, "\n登录失败：密码错误");
+    switch (check_access(name, pw.text)) {
+    case AccessCheck::no_account: return fail(h, "\n登录失败：该用户目录不存在");
+    case AccessCheck::no_password_file: return fail(h, "\n登录失败：密码文件读取失败");
+    case AccessCheck::wrong_password: return fail(h, "\n登录失败：密码错误");
+    case AccessCheck::granted: break;
+    }
 
     sayln(h, 10, "\n玩家数据读取成功!按任意键开始游戏");
     colorclear(h);
 
     std::string code = initial_code();
+    bool opened = false;
     std::string word = first_word(data_file(name), opened);
     if (opened) {
         if (!word.empty()) code = word;

@@ -75,11 +75,13 @@ Created create_account(std::string_view name_gbk, std::string_view record) {
     if (work.empty()) return Created::failed;
     bool ok = make_dir(work + "/password", ACCOUNT_ACCESS) && make_dir(work + "/userdata", ACCOUNT_ACCESS) &&
               write_whole(work + "/password/password.bqz", record, ACCOUNT_ACCESS) &&
-              write_whole(work + "/userdata/info.bqz", initial_code(), ACCOUNT_ACCESS);
+              write_whole(work + "/userdata/info.bqz", initial_code(), ACCOUNT_ACCESS) &&
+              flush_dir(work + "/password") && flush_dir(work + "/userdata") && flush_dir(work);
     // The rename is the last step: until it, there is no account, and a run
-    // that ends half-way leaves only a work folder.
+    // that ends half-way leaves only a work folder. Once `user/` is flushed
+    // the account survives a power cut too.
     Moved m = ok ? move_to_new(work, account_dir(name_gbk)) : Moved::failed;
-    if (m == Moved::ok) return Created::ok;
+    if (m == Moved::ok) return flush_dir("./user") ? Created::ok : Created::failed;
     remove_work_dir(work);
     return m == Moved::taken ? Created::taken : Created::failed;
 }

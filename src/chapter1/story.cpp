@@ -7,21 +7,6 @@ namespace dd {
 
 bool story_due(int n) { return cs[1] == n - 1 && hide_story == 0; }
 
-void story(Handle h, const std::string& text, std::string_view prompt) {
-    print(text, h);
-    endl(h);
-    out_text(h, prompt);
-    endl(h);
-    pause();
-}
-
-void pay_and_save(Handle h, int amount, int ch1, int ch2, const std::function<void()>& before_write) {
-    get_coin(h, amount);
-    const std::string code = out(coin, ch1, ch2, ac, shop);
-    if (before_write) before_write();
-    save_code(h, code);
-}
-
 bool first_clear(Handle h, int n, int amount, const std::function<void()>& before_write) {
     if (cs[1] != n - 1) return false;
     cs[1] = n;

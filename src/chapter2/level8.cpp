@@ -1,8 +1,9 @@
 // Level 8: a real-time flight through a scrolling pipe. Each step clears,
 // draws, polls W once and sleeps until the next 50 ms step.
-#include "chapter1/story.h"
 #include "chapter2/flight.h"
 #include "chapter2/screens.h"
+#include "save/save.h"
+#include "shell/story.h"
 #include "shell/toolkit.h"
 
 namespace dd {

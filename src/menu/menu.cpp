@@ -50,7 +50,7 @@ void main_menu_draw(Handle h) {
     colorclear(h);
 }
 
-void main_menu_pass(Handle h, Window w) {
+void main_menu_pass(Handle h) {
     srand(static_cast<unsigned>(h->wall_time()));
     main_menu_draw(h);
     pause();
@@ -71,7 +71,7 @@ void main_menu_pass(Handle h, Window w) {
     }
     if (Ctrl_E()) {
         cls();
-        ctrl(h, w);
+        ctrl(h);
     }
     if (exit()) {
         cls();

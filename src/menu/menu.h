@@ -7,9 +7,9 @@
 namespace dd {
 
 // One pass of the main menu, and its drawing up to the key wait.
-void main_menu_pass(Handle h, Window w);
+void main_menu_pass(Handle h);
 void main_menu_draw(Handle h);
 // The whole run: the start menu, then the main menu for good.
-void run_game(Handle h);
+void run_game();
 
 }  // namespace dd

@@ -55,4 +55,11 @@ void load_code(const std::string& code, Handle h) {
     cs[2] = d.cs2;
 }
 
+void pay_and_save(Handle h, int amount, int ch1, int ch2, const std::function<void()>& before_write) {
+    get_coin(h, amount);
+    const std::string code = out(coin, ch1, ch2, ac, shop);
+    if (before_write) before_write();
+    save_code(h, code);
+}
+
 }  // namespace dd

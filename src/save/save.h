@@ -2,12 +2,20 @@
 // purchases, chapter-2 count.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "shell/state.h"
 
 namespace dd {
+
+// The code's alphabets: coins in tens (position 0), chapter progress
+// (positions 1 and 4), achievement flags (2) and purchase flags (3).
+extern const std::string C_O_I_N;
+extern const std::string CN1;
+extern const std::string ac_SET;
+extern const std::string shop_SET;
 
 std::string out(int coins, int ch1, int ch2, const int achievements[3], const int purchases[2]);
 char ac_change(const int achievements[3]);
@@ -19,6 +27,11 @@ bool output(const std::string& code);
 // with the code, so the player can keep it by hand, then colour 7.
 // Returns whether the code was written.
 bool save_code(Handle h, const std::string& code);
+// Pays `amount` with get_coin and writes the save code built from the coins
+// and the progress counts (ch1, ch2): a level's reward. A write that fails
+// is shown, with the code, after the reward lines. `before_write` runs after
+// the code is built and before it is written.
+void pay_and_save(Handle h, int amount, int ch1, int ch2, const std::function<void()>& before_write = nullptr);
 int in_coin(const std::string& code);
 // Decodes a flag character into `flags` (3 entries for achievements, 2 for
 // purchases); prints the error line and clears them when it is unknown.

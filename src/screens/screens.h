@@ -10,8 +10,8 @@ namespace dd {
 
 void shop_list(Handle h);
 void atimet(Handle h);
-void ctrl(Handle h, Window w);
-void qd(Window w);
+void ctrl(Handle h);
+void qd(Handle h);
 void cmd(Handle h);
 void notice(Handle h);
 // The text of notice file 1, or of file 2 for any other page, read as

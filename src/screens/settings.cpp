@@ -48,9 +48,9 @@ void draw_page2(Handle h) {
 
 }  // namespace
 
-void qd(Window w) { w->message_box("敬请期待", "该功能暂未实现,敬请期待!"); }
+void qd(Handle h) { h->message_box("敬请期待", "该功能暂未实现,敬请期待!"); }
 
-void ctrl(Handle h, Window w) {
+void ctrl(Handle h) {
     int page = 1;
     for (;;) {
         if (page == 1) {
@@ -70,7 +70,7 @@ void ctrl(Handle h, Window w) {
                 login_192(h);
                 return;
             } else {
-                qd(w);
+                qd(h);
             }
         } else {
             draw_page2(h);

@@ -29,6 +29,7 @@ namespace dd {
 // largest file the game reads.
 using plat::Access;
 using plat::READ_CAP;
+using plat::TEMP_MARK;
 
 // What a path names, without following a link in its last component.
 enum class Entry { missing, file, dir, link, other };

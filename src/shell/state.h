@@ -9,36 +9,53 @@
 
 namespace dd {
 
-// What every screen takes: the console output handle, and the console window
-// that owns message boxes. Both are the active console.
-using Handle = plat::Console*;
-using Window = plat::Console*;
+// The console every screen and toolkit call goes through: one, set by main
+// (or a test) before the game runs, so a console wrapped there is wrapped
+// for every screen.
+void set_console(plat::Console* con);
+plat::Console& console();
 
+// What every screen takes, as a program for the Windows console takes its
+// output handle: it always stands for the one console above (message boxes
+// included), never for another.
+class Handle {
+public:
+    plat::Console* operator->() const { return &console(); }
+    plat::Console& operator*() const { return console(); }
+};
+
+// Coins the player has (the save code keeps 0 to 250, in tens).
 extern int coin;
+// Achievements unlocked (1) or not (0): [数学天才!], [极限拉扯I],
+// ['钞'能力的力量!], in the order of the achievements screen.
 extern int ac[3];
+// Progress: [1] levels of chapter 1 passed (0 to 7), [2] of chapter 2;
+// [0] is unused, as in the save code's layout.
 extern int cs[3];
+// Shop items bought (1) or not: [0] the energy gun, [1] the energy shield.
 extern int shop[2];
+// The start menu's answer to the update check: 1 checks at login and again
+// at each main-menu pass.
 extern int ly;
+// The update check's verdict: 1 when the published version is not this one.
 extern int news;
+// Level 8's debug mode from the command console (0 off; 1, 2 or 3 start the
+// flight further on).
 extern int test_2_8;
+// 1 easy, 2 normal, 3 hard.
 extern int difficulty;
+// 1 when the stories are skipped (the settings console's page 2).
 extern int hide_story;
+// 1 when the level selects show levels not yet reached.
 extern int show_all_levels;
+// The start menu's tips, one drawn at random.
 extern std::string title[7];
+// The game's random engine (rnd); seeded by reset_state.
 extern std::mt19937_64 rng;
-
-extern const std::string C_O_I_N;
-extern const std::string CN1;
-extern const std::string ac_SET;
-extern const std::string shop_SET;
 
 // Puts every global back to its initial value, seeds `rng` with `seed` and
 // gives rand() its initial state.
 // Static initialisation does the same with the steady clock's count.
 void reset_state(std::uint64_t seed);
-
-// The console every toolkit call goes through; set once by main (or a test).
-void set_console(plat::Console* con);
-plat::Console& console();
 
 }  // namespace dd

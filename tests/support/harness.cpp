@@ -26,7 +26,7 @@ Run play(std::string_view script, const std::function<void(dd::Handle)>& screen)
     dd::set_console(&con);
     Run r;
     try {
-        screen(&con);
+        screen(dd::Handle{});
     } catch (const plat::Stop& s) {
         r.status = s.status;
     } catch (const plat::InputEnded&) {

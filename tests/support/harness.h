@@ -26,6 +26,19 @@ struct Run {
 // ends when the screen returns, stops, or the script runs out.
 Run play(std::string_view script, const std::function<void(dd::Handle)>& screen);
 
+// Puts `con` (a console wrapping the test's) in the game's place for as long
+// as it lives: every screen then goes through it.
+class UseConsole {
+public:
+    explicit UseConsole(plat::Console& con) : before_(&dd::console()) { dd::set_console(&con); }
+    ~UseConsole() { dd::set_console(before_); }
+    UseConsole(const UseConsole&) = delete;
+    UseConsole& operator=(const UseConsole&) = delete;
+
+private:
+    plat::Console* before_;
+};
+
 // Resets all globals and the type-ahead before and after each test, and
 // runs it in a fresh temporary working directory.
 class GameTest : public ::testing::Test {

@@ -179,4 +179,21 @@ std::string case_name(std::string_view words) {
     return name;
 }
 
+Picture overlay(const Picture& before, const Changes& changes) {
+    Picture after = before;
+    for (std::size_t i = 0; i < changes.rows.size(); ++i) {
+        const std::size_t r = static_cast<std::size_t>(changes.row) + i;
+        if (r >= after.size()) {
+            ADD_FAILURE() << "a change below the picture, row " << r;
+            break;
+        }
+        for (std::size_t c = 0; c < changes.rows[i].size(); ++c) {
+            if (changes.rows[i][c] == ' ') continue;
+            if (c >= after[r].size()) ADD_FAILURE() << "a change right of the picture, row " << r << " column " << c;
+            else after[r][c] = changes.rows[i][c];
+        }
+    }
+    return after;
+}
+
 }  // namespace test

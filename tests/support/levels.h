@@ -2,6 +2,9 @@
 // transcript, and grids written as rows of text.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -93,5 +96,51 @@ typename S::End turn(const dd::Level<S>& level, S& s, const std::string& chord, 
     });
     return end;
 }
+
+// What a turn changes on a picture: rows from `row` down, drawn over the
+// picture before the turn; a space (or the end of a short row) is a cell the
+// turn leaves as it was.
+struct Changes {
+    int row = 0;
+    Picture rows;
+};
+Picture overlay(const Picture& before, const Changes& changes);
+
+// One turn of a level as its tests tell it: the state before (its grid and
+// player from `before`), the keys, the cells the turn changes, how the turn
+// ends (not asked when absent) and what else must hold of the state after.
+template <class S>
+struct Turn {
+    const char* name;
+    int difficulty;
+    S state;
+    Picture before;
+    const char* chord;
+    const char* then;  // script lines for an interlude's prompt
+    Changes changes;
+    std::optional<typename S::End> end;
+    std::function<void(const S&)> also = nullptr;
+};
+
+template <class S>
+void PrintTo(const Turn<S>& t, std::ostream* os) {
+    *os << t.name;
+}
+
+// The fixture of a level's table of turns: check() plays the case's turn.
+template <class S>
+class TurnTest : public GameTest, public ::testing::WithParamInterface<Turn<S>> {
+protected:
+    void check(const dd::Level<S>& level) {
+        const Turn<S>& t = this->GetParam();
+        dd::difficulty = t.difficulty;
+        S s = t.state;
+        set_picture(s, t.before);
+        typename S::End end = turn(level, s, t.chord, t.then);
+        if (t.end) EXPECT_EQ(end, *t.end);
+        EXPECT_EQ(picture_of(s), overlay(t.before, t.changes));
+        if (t.also) t.also(s);
+    }
+};
 
 }  // namespace test

@@ -1,15 +1,47 @@
-// The Windows console's key records -> held keys and keystrokes.
+// The Windows console's key records -> held keys and keystrokes, through
+// the key model every console shares.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "shell/platform/term/keyboard.h"
 #include "shell/platform/windows/keys.h"
 
 namespace {
 
-using plat::win::HeldKeys;
 using plat::win::KeyRecord;
+
+// Records in, the one held-key model out, as the console pumps them.
+struct HeldKeys {
+    explicit HeldKeys(long tap_ms = 100) : tr(tap_ms) { kb.set_protocol(true); }
+    void key(const KeyRecord& r) {
+        evs.clear();
+        tr.key(r, evs);
+        for (const auto& e : evs) kb.apply(e);
+    }
+    bool held(int vk, std::int64_t at) {
+        evs.clear();
+        tr.due(at, evs);
+        for (const auto& e : evs) kb.apply(e);
+        return kb.held(vk, at);
+    }
+    void focus_lost() {
+        tr.reset();
+        plat::keys::Event lost;
+        lost.type = plat::keys::Event::FocusOut;
+        kb.apply(lost);
+    }
+    std::size_t queued() const { return kb.queued(); }
+    bool take() { return kb.take().has_value(); }
+    void drop_queued() { kb.drop_queued(); }
+    bool take_interrupt() { return kb.take_interrupt(); }
+    static constexpr std::size_t MAX_QUEUE = plat::keys::Keyboard::MAX_QUEUE;
+
+    plat::win::KeyTranslator tr;
+    plat::keys::Keyboard kb;
+    std::vector<plat::keys::Event> evs;
+};
 
 constexpr unsigned CTRL = 0x11;
 

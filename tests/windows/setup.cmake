@@ -24,6 +24,7 @@ set(DOUDING_DISCOVER_OPTIONS PROPERTIES FIXTURES_REQUIRED wine)
 # byte-for-byte comparison of transcripts.
 option(DOUDING_COMPARE_NATIVE "Compare every walkthrough's transcript with a native build's" ON)
 set(DOUDING_WALK_OPTIONS --emulator ${DOUDING_WINE_RUN} --emulator ${DOUDING_WINE_PREFIX})
+set(DOUDING_WALK_EMULATOR ${DOUDING_WALK_OPTIONS})
 set(DOUDING_FIXTURE_OPTIONS ${DOUDING_WALK_OPTIONS})
 if(DOUDING_COMPARE_NATIVE)
   include(ExternalProject)

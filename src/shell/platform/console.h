@@ -1,7 +1,8 @@
 // The console: the one interface the game talks to instead of the Windows
-// console API. Backends: posix (a real terminal), script (headless, virtual
-// time), and one a build for other systems (terminal.h makes it). The game
-// never knows which one it runs on.
+// console API. Two implement it: the script console (script.h: headless,
+// virtual time) and the interactive console of this build (terminal.h makes
+// it: interactive/ over the POSIX terminal, the Windows console or the
+// page). The game never knows which one it runs on.
 #pragma once
 
 #include <cstdint>

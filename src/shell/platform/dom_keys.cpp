@@ -13,9 +13,10 @@ struct Named {
 // them as it does in a terminal: held, never a keystroke.
 constexpr Named NAMED[] = {
     {"ControlLeft", keys::LEFT_CTRL}, {"ControlRight", keys::RIGHT_CTRL},
-    {"ShiftLeft", 57441},  {"ShiftRight", 57447}, {"AltLeft", 57443},     {"AltRight", 57449},
-    {"MetaLeft", 57444},   {"MetaRight", 57450},  {"OSLeft", 57444},      {"OSRight", 57450},
-    {"CapsLock", 57358},   {"ScrollLock", 57359}, {"NumLock", 57360},
+    {"ShiftLeft", keys::LEFT_SHIFT}, {"ShiftRight", keys::RIGHT_SHIFT}, {"AltLeft", keys::LEFT_ALT},
+    {"AltRight", keys::RIGHT_ALT}, {"MetaLeft", keys::LEFT_SUPER}, {"MetaRight", keys::RIGHT_SUPER},
+    {"OSLeft", keys::LEFT_SUPER}, {"OSRight", keys::RIGHT_SUPER}, {"CapsLock", keys::CAPS_LOCK},
+    {"ScrollLock", keys::SCROLL_LOCK}, {"NumLock", keys::NUM_LOCK},
     {"Enter", keys::ENTER}, {"NumpadEnter", keys::ENTER}, {"Tab", keys::TAB},
     {"Escape", keys::ESC}, {"Space", keys::SPACE}, {"Backspace", keys::BACKSPACE},
 };

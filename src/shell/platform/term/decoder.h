@@ -26,9 +26,9 @@ struct FunctionalKey {
     } role;
 };
 inline constexpr FunctionalKey KITTY_FUNCTIONAL_KEYS[] = {
-    {57358, 57360, FunctionalKey::Lock},
+    {CAPS_LOCK, NUM_LOCK, FunctionalKey::Lock},
     {57414, 57414, FunctionalKey::Enter},
-    {57441, 57454, FunctionalKey::Modifier},  // LEFT_CTRL and RIGHT_CTRL among them
+    {LEFT_SHIFT, 57454, FunctionalKey::Modifier},  // to ISO level 5 shift; LEFT_CTRL and RIGHT_CTRL among them
 };
 
 // True for a modifier or lock key: pressing one alone is no keystroke.

@@ -123,7 +123,7 @@ std::optional<int> Keyboard::mode_state(int mode) const {
     return std::nullopt;
 }
 
-// What the console holds: bytes in, held keys and keystrokes out.
+// The pair as the tests and the fuzzer drive it.
 
 void KeyParser::add(std::string_view bytes, std::int64_t t_ms) {
     evs_.clear();

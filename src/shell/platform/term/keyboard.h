@@ -1,5 +1,5 @@
-// The held-keys model: which keys are down at a moment, the queue of
-// keystrokes for the next key wait, and the terminal's answers.
+// The held-key model of every interactive console: which keys are down at a
+// moment, the queue of keystrokes for the next key wait, the terminal's answers.
 #pragma once
 
 #include <cstddef>
@@ -81,7 +81,8 @@ private:
     std::vector<std::pair<int, int>> modes_;
 };
 
-// Both together: what the console holds.
+// The decoder and the keyboard together, bytes in, held keys and keystrokes
+// out: a terminal's input as the key tests and the fuzzer replay it.
 class KeyParser {
 public:
     explicit KeyParser(long hold_ms = 100, Charset cs = Charset::Utf8) : dec_(cs), kb_(hold_ms) {}

@@ -22,8 +22,11 @@ inline constexpr std::uint32_t TAB = 9;
 inline constexpr std::uint32_t ESC = 27;
 inline constexpr std::uint32_t SPACE = 32;
 inline constexpr std::uint32_t BACKSPACE = 127;
-inline constexpr std::uint32_t LEFT_CTRL = 57442;
-inline constexpr std::uint32_t RIGHT_CTRL = 57448;
+// The kitty protocol's numbers of the modifier and lock keys (decoder.h's
+// table of functional keys has them as ranges).
+inline constexpr std::uint32_t CAPS_LOCK = 57358, SCROLL_LOCK = 57359, NUM_LOCK = 57360;
+inline constexpr std::uint32_t LEFT_SHIFT = 57441, LEFT_CTRL = 57442, LEFT_ALT = 57443, LEFT_SUPER = 57444;
+inline constexpr std::uint32_t RIGHT_SHIFT = 57447, RIGHT_CTRL = 57448, RIGHT_ALT = 57449, RIGHT_SUPER = 57450;
 
 struct Event {
     enum Type { Key, FocusIn, FocusOut, KittyFlags, DeviceAttrs, ModeReport };

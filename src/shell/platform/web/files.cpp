@@ -149,7 +149,12 @@ class PageLock final : public FileLock {};
 
 }  // namespace
 
-LockTaken lock_file(const fs::path&, std::unique_ptr<FileLock>& held) {
+LockTaken lock_file(const fs::path& file, std::unique_ptr<FileLock>& held) {
+    // The file is made as on the other systems, so every build leaves the
+    // same files; it holds nothing worth keeping in IndexedDB.
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT, 0600);
+    if (fd < 0) return LockTaken::Failed;
+    ::close(fd);
     held = std::make_unique<PageLock>();
     return LockTaken::Held;
 }

@@ -1,16 +1,16 @@
-// Which keys are held, from the Windows console's key records: a pure model
-// (no console, no clock), so its rules can be tested with tables of records.
+// The Windows console's key records as the key events of every console
+// (term/keys.h), for the one held-key model (term/keyboard.h): a pure
+// translation (no console, no clock), tested with tables of records.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 #include "shell/platform/term/keys.h"
 
 namespace plat::win {
 
-// One KEY_EVENT_RECORD as the model needs it, stamped with its arrival.
+// One KEY_EVENT_RECORD as the translation needs it, stamped with its arrival.
 struct KeyRecord {
     bool down = true;
     unsigned vk = 0;      // wVirtualKeyCode
@@ -20,48 +20,39 @@ struct KeyRecord {
     char16_t ch = 0;      // uChar.UnicodeChar: the character typed, 0 for none
 };
 
-// Down and up records hold a key exactly from press to release; auto-repeat
-// sends more downs, which keep it held and each count as a keystroke. Hosts
-// that turn a terminal's bytes into records (a pty, a remote session) send
-// the down and the up of a keystroke together: such a tap counts as held for
-// `tap_ms` after its down, as a keystroke does in a terminal without releases.
-class HeldKeys {
+// Records -> exact key events: down records press (again: repeat), up
+// records release; each of a record's repeats is an event. Every record
+// carries Ctrl's state, which may have changed unseen (the focus was
+// elsewhere). Hosts that turn a terminal's bytes into records (a pty, a
+// remote session) send the down and the up of a keystroke together: such a
+// tap is released only `tap_ms` after its down, as a keystroke counts as
+// held in a terminal without releases, and a tapped chord's Ctrl with it.
+class KeyTranslator {
 public:
-    explicit HeldKeys(long tap_ms = 100) : tap_ms_(tap_ms) {}
+    explicit KeyTranslator(long tap_ms = 100) : tap_ms_(tap_ms) {}
 
-    void key(const KeyRecord& r);
-    // The console lost the focus: releases will not be reported.
-    void focus_lost();
-    void forget_held();
+    void key(const KeyRecord& r, std::vector<keys::Event>& out);
+    // The releases of taps due by `now`.
+    void due(std::int64_t now, std::vector<keys::Event>& out);
+    // When due() next has something, if anything waits.
+    bool next_due(std::int64_t& at) const;
+    // The console lost the focus: nothing is down any more.
+    void reset();
 
-    // vk: '0'..'9', 'A'..'Z', 17 (Ctrl); anything else is never held.
-    bool held(int vk, std::int64_t now) const;
-
-    // Takes the oldest queued keystroke; false when there is none.
-    bool take();
-    std::size_t queued() const { return queue_; }
-    void drop_queued() { queue_ = 0; }
-    // True once after a Ctrl+C keystroke (the console's own handler usually
-    // takes Ctrl+C before it becomes a record).
-    bool take_interrupt();
-
-    static constexpr std::size_t MAX_QUEUE = 1024;
     // A down and an up this close together were not made by a finger.
     static constexpr std::int64_t TAP_GAP_MS = 2;
 
 private:
-    struct Slot {
-        bool down = false;
-        std::int64_t down_at = 0;
-        std::int64_t tap_until = 0;
+    struct Pending {
+        std::uint32_t code;
+        std::int64_t at;
     };
-    static int slot(unsigned vk);
-    void up(int s, std::int64_t t, bool with_ctrl);
+    void release(std::uint32_t code, std::int64_t t, std::vector<keys::Event>& out);
 
     long tap_ms_;
-    Slot slots_[37];  // '0'..'9', 'A'..'Z', Ctrl
-    std::size_t queue_ = 0;
-    bool interrupt_ = false;
+    std::vector<std::pair<std::uint32_t, std::int64_t>> down_;  // key code, when it went down
+    std::vector<Pending> pending_;
+    bool ctrl_ = false;  // Ctrl down, as the records tell
 };
 
 // Key records -> the line editor's events (term/line_edit.h): characters

@@ -7,30 +7,33 @@
 #include <string>
 #include <string_view>
 
-#include "shell/platform/gbk.h"
+#include "shell/platform/interactive/text.h"
 #include "shell/platform/term/keys.h"
 
-namespace plat::posix {
+namespace plat::tty {
 
-class FrameWriter {
+class FrameWriter : private TextSink {
 public:
-    explicit FrameWriter(keys::Charset cs) : cs_(cs) {}
+    // How a clear reaches the terminal. Overwrite turns it into cursor-home,
+    // each following line ended by erase-to-end, the frame by erase-below, so
+    // nothing flickers; Erase clears the screen and its scrollback (the
+    // page's terminal, which draws nothing half-way).
+    enum class Clear { Overwrite, Erase };
+    explicit FrameWriter(keys::Charset cs, Clear clear = Clear::Overwrite) : cs_(cs), clear_(clear) {}
 
     // The terminal brackets frames in synchronized output.
     void set_sync(bool on) { sync_ = on; }
     // The terminal's width, for telling an exact wrap from a line break.
     void set_width(int cols) { width_ = cols; }
 
-    // Game text. Control characters other than line feed never reach the
-    // terminal: a tab becomes spaces to the next stop, the others U+FFFD.
+    // Game text, through the output rule of text.h.
     void write(std::string_view gbk);
     // The attribute for what is written next; sent only when it changes
     // what the terminal shows.
     void set_attr(int attr);
     // Sends the attribute now, text or not (a line read's echo is in it).
     void ensure_attr();
-    // A clear that becomes cursor-home: each following line ends with
-    // erase-to-end, the frame with erase-below, so nothing flickers.
+    // A clear, on a terminal `width` columns wide now.
     void clear(int width);
     void cursor(bool visible);
     // Escape sequences of the backend's own (cursor moves), as they are.
@@ -48,28 +51,30 @@ public:
 
     // Where the cursor is, as far as the text went: its column, and
     // whether typed text was echoed since the last line break.
-    int col() const { return col_; }
-    void set_col(int col) { col_ = col; }
+    int col() const { return text_.col(); }
+    void set_col(int col) { text_.set_col(col); }
     bool echoed() const { return echoed_; }
     void set_echoed(bool e) { echoed_ = e; }
-    bool fresh_line() const { return col_ == 0 && !echoed_; }
+    bool fresh_line() const { return col() == 0 && !echoed_; }
 
     // What a message box drawn over the page changes and must give back.
     struct Saved {
         int attr, shown, cursor, col;
     };
-    Saved save() const { return {attr_, shown_, cursor_, col_}; }
+    Saved save() const { return {attr_, shown_, cursor_, col()}; }
     // After the terminal's own cursor restore (ESC 8), which restored the
     // colours as well.
     void restore(const Saved& s);
 
 private:
-    void emit_text(std::string_view utf8);
+    void text(std::string_view utf8) override;
+    void line_break(int col) override;
     void default_ground();
     void end_frame();
 
     keys::Charset cs_;
-    GbkDecoder dec_;
+    Clear clear_;
+    TextFilter text_;
     std::string buf_;
     bool sync_ = false;
     bool sync_open_ = false;
@@ -77,7 +82,6 @@ private:
     int attr_ = 7;
     int shown_ = 7;
     int cursor_ = -1;  // unknown
-    int col_ = 0;
     int width_ = 80;
     bool echoed_ = false;         // typed text shown since the last line break
     std::string frame_;           // what the terminal got since the last clear
@@ -85,4 +89,4 @@ private:
     int frame_attr_ = 7;          // the colour shown when it started
 };
 
-}  // namespace plat::posix
+}  // namespace plat::tty
