@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <ostream>
@@ -23,6 +24,7 @@
 #include "shell/record/recorder.h"
 #include "shell/record/replay.h"
 #include "shell/record/session.h"
+#include "shell/record/store.h"
 #include "shell/state.h"
 
 namespace {
@@ -113,6 +115,23 @@ void BM_RecordKeyWait(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RecordKeyWait);
+
+// The same with the recording going to a file, a block handed to the
+// system before and after each wait, as in a session.
+void BM_RecordKeyWaitToFile(benchmark::State& state) {
+    Instant con;
+    std::filesystem::path path = std::filesystem::temp_directory_path() / "douding-bench.ddrec";
+    {
+        rec::FileSink file(path);
+        rec::Recorder r(con, rec::Header{}, [&](std::string_view b) { file(b); });
+        for (auto _ : state) {
+            r.write("x");
+            r.wait_key();
+        }
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_RecordKeyWaitToFile);
 
 dd::flight::Flight flight_at(int col) {
     dd::flight::Flight fl = dd::flight::start(1);

@@ -89,8 +89,9 @@ auto Recorder::guarded(F&& f) -> decltype(f()) {
 }
 
 void Recorder::seal() {
-    // Every answer from the player seals what came before it: a crash then
-    // loses nothing the player did.
+    // Sealed before every wait for the player (and every second of a busy
+    // game): what the player sees is on file, and a crash loses at most the
+    // last answer and what followed it.
     enc_.flush();
 }
 
@@ -133,7 +134,6 @@ void Recorder::wait_key() {
     enc_.tag(Tag::Key);
     enc_.u(static_cast<std::uint64_t>(dt));
     enc_.str(inner_.last_keystroke().substr(0, 64));
-    seal();
 }
 
 void Recorder::answer(int slot, bool value) {
@@ -183,7 +183,6 @@ bool Recorder::read_line(std::string& line, bool echo) {
         enc_.u(static_cast<std::uint64_t>(dt));
         enc_.u(std::min<std::size_t>(line.size(), 1 << 16));
     }
-    seal();
     return ok;
 }
 
@@ -248,7 +247,6 @@ void Recorder::message_box(std::string_view caption, std::string_view text) {
     before_event();
     enc_.tag(Tag::Box);
     enc_.u(static_cast<std::uint64_t>(waited()));
-    seal();
 }
 
 bool Recorder::random_bytes(void* buf, std::size_t n) {
