@@ -142,7 +142,7 @@ void download(Handle h) {
     std::string name = read_word(true);
     Secret pw;
     pw.text = read_word(false);
-    if (!name_ok(name) || !isDirExist(account_dir(name))) return red_line(h, "\n操作失败：该用户不存在");
+    if (!account_exists(name)) return red_line(h, "\n操作失败：该用户不存在");
     bool opened = false;
     Secret stored;
     stored.text = first_word(password_file(name), opened);
@@ -184,7 +184,8 @@ void download(Handle h) {
         return;
     }
 
-    if (!isDirExist(folder)) return red_line(h, "\n桌面未找到对应备份文件夹，导入失败");
+    // A folder no other system could hold is not brought in.
+    if (!name_portable(name) || !isDirExist(folder)) return red_line(h, "\n桌面未找到对应备份文件夹，导入失败");
     if (!import_folder(folder, account_dir(name)))
         return red_line(h, "\n操作失败：存档未能完整导入");
     sayln(h, 10, "\n存档已导入至./user目录");

@@ -32,7 +32,7 @@ bool try_login(Handle h) {
     // Asked before any check, so a failed login sets it too.
     ly = read_menu_number();
 
-    if (!name_ok(name) || !isDirExist(account_dir(name))) return fail(h, "\n登录失败：该用户目录不存在");
+    if (!account_exists(name)) return fail(h, "\n登录失败：该用户目录不存在");
     bool opened = false;
     Secret stored;
     stored.text = first_word(password_file(name), opened);
@@ -112,9 +112,8 @@ void logup_192(Handle h) {
     Secret pw;
     pw.text = read_word(false);
 
-    if (!name_ok(name)) return back_to_start(h);
-    std::string dir = account_dir(name);
-    if (isDirExist(dir)) {
+    if (!name_portable(name)) return back_to_start(h);
+    if (name_taken(name)) {
         say(h, 12, "\n错误：该用户名已被注册，无法重复创建！\n");
         return back_to_start(h);
     }
