@@ -15,7 +15,9 @@
 #include "shell/platform/places.h"
 #include "shell/platform/term/line_edit.h"
 #include "shell/platform/terminal.h"
+#include "shell/platform/windows/font.h"
 #include "shell/platform/windows/keys.h"
+#include "shell/platform/windows/screen_cells.h"
 #include "shell/platform/windows/wide.h"
 
 namespace plat {
@@ -53,6 +55,7 @@ void give_back() {
         SetConsoleTextAttribute(g_saved.out, g_saved.attr);
     }
     if (g_saved.have_cursor) SetConsoleCursorInfo(g_saved.out, &g_saved.cursor);
+    win::restore_font();
     if (g_timer_period) {
         timeEndPeriod(1);
         g_timer_period = false;
@@ -190,6 +193,7 @@ WinConsole::WinConsole(const TerminalNeeds& needs)
     g_console = this;
     SetConsoleCtrlHandler(on_control, TRUE);
     SetUnhandledExceptionFilter(on_crash);
+    if (!win::use_chinese_font(out_)) win::tell_no_chinese_font(out_, g_interrupt_event);
     // Sleeps and waits to the millisecond, not the default 15.6 ms tick.
     g_timer_period = timeBeginPeriod(1) == TIMERR_NOERROR;
 
@@ -277,12 +281,15 @@ void WinConsole::write_text(Screen& sc, WORD attr, std::wstring_view text) {
         SetConsoleTextAttribute(sc.h, attr);
         sc.shown = attr;
     }
-    while (!text.empty()) {
-        DWORD done = 0;
-        DWORD n = static_cast<DWORD>(std::min<std::size_t>(text.size(), 16384));
-        if (!WriteConsoleW(sc.h, text.data(), n, &done, nullptr) || done == 0) return;
-        text.remove_prefix(done);
-    }
+    // Cells of our own, so that a wide character takes two whatever the
+    // console makes of it; the console's own way where they cannot be.
+    if (!win::write_cells(sc.h, attr, text, CLEAR_ATTR))
+        while (!text.empty()) {
+            DWORD done = 0;
+            DWORD n = static_cast<DWORD>(std::min<std::size_t>(text.size(), 16384));
+            if (!WriteConsoleW(sc.h, text.data(), n, &done, nullptr) || done == 0) return;
+            text.remove_prefix(done);
+        }
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(sc.h, &info)) sc.high = std::max(sc.high, info.dwCursorPosition.Y);
 }
@@ -313,6 +320,7 @@ WinConsole::Screen* WinConsole::back_screen() {
         SetConsoleMode(b.h, ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
         CONSOLE_CURSOR_INFO ci{1, visible_ ? TRUE : FALSE};
         SetConsoleCursorInfo(b.h, &ci);
+        win::font_to(b.h);
         b.high = rows - 1;  // unknown content: blank it all once
     }
     return &b;
@@ -340,7 +348,15 @@ void WinConsole::draw(const std::vector<Run>& runs) {
     Screen* target = &screens_[active_];
     if (Screen* b = back_screen()) target = b;
     blank(*target);
-    for (const Run& r : runs) write_text(*target, r.attr, r.text);
+    // The whole frame as cells in one write.
+    win::Grid g(1, 0, CLEAR_ATTR);
+    bool cells = win::grid_at_cursor(target->h, CLEAR_ATTR, g);
+    for (const Run& r : runs) if (cells) win::add_text(g, r.text, r.attr);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (cells && win::put_cells(target->h, g, true) && GetConsoleScreenBufferInfo(target->h, &info))
+        target->high = std::max(target->high, info.dwCursorPosition.Y);
+    else
+        for (const Run& r : runs) write_text(*target, r.attr, r.text);
     if (target != &screens_[active_]) {
         SetConsoleActiveScreenBuffer(target->h);
         active_ = static_cast<int>(target - screens_);
