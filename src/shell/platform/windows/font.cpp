@@ -80,6 +80,9 @@ constexpr wchar_t NO_CHINESE_FONT[] =
 
 
 bool use_chinese_font(HANDLE out) {
+    // Windows Terminal draws with fonts of its own, falling back to one with
+    // Chinese glyphs; the console font it reports is not what it shows.
+    if (GetEnvironmentVariableW(L"WT_SESSION", nullptr, 0) > 0) return true;
     CONSOLE_FONT_INFOEX now{};
     now.cbSize = sizeof now;
     // A console that tells no font (a pseudo-console, a redirected one) draws
