@@ -319,7 +319,9 @@ def main():
         stop_with_ctrl_c()
 
         # A new game: level 1 (chapter 1, 4: the level; no opening story, they
-        # are off).
+        # are off). In the same game after level 8, level 1's first turns
+        # moved by keys let go long before (W, D): a fault of its own, kept
+        # out of this measurement.
         game = start_and_log_in()
         con.press("1")
         time.sleep(0.5)
