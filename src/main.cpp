@@ -55,9 +55,10 @@ void usage(std::FILE* to, const std::string& program_dir) {
                  "Script mode runs in the current folder unless DOUDING_HOME is set.\n"
                  "\n"
                  "Settings (environment): DOUDING_HOME, DOUDING_SITE, DOUDING_HOLD_MS,\n"
-                 "DOUDING_PBKDF2_ITERATIONS, DOUDING_DESKTOP, XDG_DATA_HOME, XDG_DESKTOP_DIR;\nsee douding(6).\n",
+                 "DOUDING_PBKDF2_ITERATIONS, DOUDING_DESKTOP.\n",
                  home.empty() ? "(none: set DOUDING_HOME)" : home.c_str(),
                  shipped.empty() ? "(not found)" : shipped.c_str());
+    std::fputs(plat::help_places().c_str(), to);
 }
 
 // Makes `dir` the current folder; false after saying why.
