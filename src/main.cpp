@@ -74,10 +74,11 @@ void usage(std::FILE* to, const std::string& program_dir) {
                  "\n"
                  "Recordings (no passwords in them): %s\n"
                  "Settings (environment): DOUDING_HOME, DOUDING_SITE, DOUDING_HOLD_MS,\n"
-                 "DOUDING_PBKDF2_ITERATIONS, DOUDING_DESKTOP, DOUDING_RECORD, XDG_DATA_HOME,\nXDG_DESKTOP_DIR; see douding(6).\n",
+                 "DOUDING_PBKDF2_ITERATIONS, DOUDING_DESKTOP, DOUDING_RECORD.\n",
                  home.empty() ? "(none: set DOUDING_HOME)" : home.c_str(),
                  shipped.empty() ? "(not found)" : shipped.c_str(),
                  home.empty() ? "recordings/ in the game folder" : (home + "/recordings/").c_str());
+    std::fputs(plat::help_places().c_str(), to);
 }
 
 // Makes `dir` the current folder; false after saying why.

@@ -35,6 +35,9 @@ TEST_F(Cli, VersionAndHelp) {
     auto h = run("--help");
     EXPECT_EQ(h.status, 0);
     EXPECT_NE(h.out.find("--script FILE"), std::string::npos);
+    // This system's own settings and its manual page.
+    for (const char* part : {"XDG_DATA_HOME", "XDG_DESKTOP_DIR", "~/.local/share/douding", "See douding(6)."})
+        EXPECT_NE(h.out.find(part), std::string::npos) << part << "\n" << h.out;
     auto bad = run("--frobnicate");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("unknown option '--frobnicate'"), std::string::npos);

@@ -18,8 +18,20 @@ inline constexpr Access ACCOUNT_ACCESS = Access::Private;
 bool isDirExist(const std::string& path);
 
 // A user name must be one path component: no '/', '\\' or ':' character,
-// not "." or "..", no NUL, and valid GB18030 (the typed form).
+// not "." or "..", no NUL, and valid GB18030 (the typed form). Enough to
+// open an account made before names had to be portable.
 bool name_ok(std::string_view name_gbk);
+// A name a new account may take: one folder name on every system, so the
+// account folder moves between them. name_ok, and no device name of
+// Windows (CON, PRN, AUX, NUL, COM0-9, LPT0-9, in any case, with any
+// extension), no trailing dot or space, none of < > : " / \\ | ? * nor a
+// control character, at most 255 UTF-8 bytes and 255 UTF-16 units.
+bool name_portable(std::string_view name_gbk);
+// True when ./user holds an account folder whose name equals this one but
+// for letter case: one folder on Windows and macOS.
+bool name_taken(std::string_view name_gbk);
+// The account of exactly this name: a folder in ./user spelled as typed.
+bool account_exists(std::string_view name_gbk);
 // The name as the file system spells it: UTF-8 on POSIX.
 std::string fs_name(std::string_view name_gbk);
 // "./user/" + the name's file-system form.

@@ -110,7 +110,8 @@ void download(Handle h) {
         return;
     }
 
-    if (!isDirExist(folder)) return red_line(h, "\n桌面未找到对应备份文件夹，导入失败");
+    // A folder no other system could hold is not brought in.
+    if (!name_portable(name) || !isDirExist(folder)) return red_line(h, "\n桌面未找到对应备份文件夹，导入失败");
     if (!replace_whole("./user", fs_name(name), folder))
         return red_line(h, "\n操作失败：存档未能完整导入");
     sayln(h, 10, "\n存档已导入至./user目录");

@@ -109,7 +109,7 @@ bool password_check(std::string_view typed_gbk, std::string_view stored) {
 }
 
 AccessCheck check_access(const std::string& name_gbk, std::string_view password_gbk) {
-    if (!name_ok(name_gbk) || !isDirExist(account_dir(name_gbk))) return AccessCheck::no_account;
+    if (!account_exists(name_gbk)) return AccessCheck::no_account;
     bool opened = false;
     Secret stored;
     stored.text = first_word(password_file(name_gbk), opened);

@@ -113,9 +113,8 @@ void logup_192(Handle h) {
     Secret pw;
     pw.text = read_word(false);
 
-    if (!name_ok(name)) return back_to_start(h);
-    std::string dir = account_dir(name);
-    if (isDirExist(dir)) {
+    if (!name_portable(name)) return back_to_start(h);
+    if (name_taken(name)) {
         say(h, 12, "\n错误：该用户名已被注册，无法重复创建！\n");
         return back_to_start(h);
     }

@@ -4,9 +4,11 @@
 // one hex digit a cell. With --watch MS it keeps reading for MS
 // milliseconds and prints every screen that differs from the one before,
 // each after a line "@T" (milliseconds since the start): the frames of a
-// real-time level, as the player saw them.
+// real-time level, as the player saw them. With --cells the right half of
+// a wide character is a tab, so that every cell keeps its column; --font
+// prints the console's font ("FACE WIDTHxHEIGHT").
 //
-//   screen_reader.exe douding.exe [--attrs | --watch MS]
+//   screen_reader.exe douding.exe [--attrs | --cells | --font | --watch MS]
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -39,7 +41,7 @@ std::string utf8(const std::wstring& w) {
 // The window's rows; false when the console cannot be read. CONOUT$ is
 // the buffer on view when it is opened: opened anew for every read, so a
 // program that draws into a second buffer is read as the player sees it.
-bool read_screen(bool attrs, std::string& text) {
+bool read_screen(bool attrs, std::string& text, bool halves = false, bool font = false) {
     HANDLE con = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                              OPEN_EXISTING, 0, nullptr);
     if (con == INVALID_HANDLE_VALUE) return false;
@@ -49,6 +51,13 @@ bool read_screen(bool attrs, std::string& text) {
     } close{con};
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(con, &info)) return false;
+    if (font) {
+        CONSOLE_FONT_INFOEX f{};
+        f.cbSize = sizeof f;
+        if (!GetCurrentConsoleFontEx(con, FALSE, &f)) return false;
+        text = utf8(f.FaceName) + " " + std::to_string(f.dwFontSize.X) + "x" + std::to_string(f.dwFontSize.Y) + "\n";
+        return true;
+    }
     SMALL_RECT r = info.srWindow;
     SHORT w = static_cast<SHORT>(r.Right - r.Left + 1), h = static_cast<SHORT>(r.Bottom - r.Top + 1);
     std::vector<CHAR_INFO> cells(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
@@ -58,8 +67,11 @@ bool read_screen(bool attrs, std::string& text) {
         std::wstring row, colours;
         for (SHORT x = 0; x < w; ++x) {
             const CHAR_INFO& c = cells[static_cast<std::size_t>(y) * w + x];
-            // The right half of a wide character repeats it.
-            if (c.Attributes & COMMON_LVB_TRAILING_BYTE) continue;
+            // The right half of a wide character: a copy of it, or a blank.
+            if (c.Attributes & COMMON_LVB_TRAILING_BYTE) {
+                if (halves) row += L'\t';
+                continue;
+            }
             row += c.Char.UnicodeChar ? c.Char.UnicodeChar : L' ';
             colours += L"0123456789abcdef"[c.Attributes & 15];
         }
@@ -75,6 +87,8 @@ bool read_screen(bool attrs, std::string& text) {
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) return 2;
     bool attrs = argc > 2 && std::wstring(argv[2]) == L"--attrs";
+    bool cells = argc > 2 && std::wstring(argv[2]) == L"--cells";
+    bool font = argc > 2 && std::wstring(argv[2]) == L"--font";
     long watch_ms = argc > 3 && std::wstring(argv[2]) == L"--watch" ? std::wcstol(argv[3], nullptr, 10) : 0;
     // Our own output stays the pipe we were given, whatever the console does.
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -85,7 +99,7 @@ int wmain(int argc, wchar_t** argv) {
     DWORD done;
     std::string text;
     if (watch_ms <= 0) {
-        if (!read_screen(attrs, text)) return 6;
+        if (!read_screen(attrs, text, cells, font)) return 6;
         WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
         return 0;
     }

@@ -154,6 +154,15 @@ TEST(Places, TheGameFolderIsDoudingHomeElseSavedGames) {
     test::os::set_env("DOUDING_HOME", std::nullopt);
 }
 
+TEST(Places, HelpNamesTheWindowsFolders) {
+    std::string help = plat::help_places();
+    EXPECT_NE(help.find("Saved Games\\douding"), std::string::npos) << help;
+    EXPECT_NE(help.find("Desktop"), std::string::npos) << help;
+    // No manual page and no XDG settings here.
+    EXPECT_EQ(help.find("douding(6)"), std::string::npos) << help;
+    EXPECT_EQ(help.find("XDG"), std::string::npos) << help;
+}
+
 TEST(Places, EnvironmentIsReadAsUtf8) {
     ASSERT_TRUE(SetEnvironmentVariableW(L"DOUDING_TEST_VALUE", L"\u5f20\u4e09"));
     _wputenv_s(L"DOUDING_TEST_VALUE", L"\u5f20\u4e09");

@@ -3,10 +3,13 @@
 display, driven by real key presses and releases (xdotool keydown/keyup),
 read back from the console's screen buffer by screen_reader.exe.
 
-Logs in with a Chinese user name typed on the keyboard, opens the settings
-console with the Ctrl+E chord, then holds W in level 8 and lets go: the
-player must rise while W is down and fall once it is up, in frames that are
-always whole. Ctrl+C ends the game; the session's recording replays with
+The prefix's console keeps the font wine gives it (no registry change): the
+game itself must switch to a font that shows Chinese. Logs in with a Chinese
+user name typed on the keyboard, opens the settings console with the Ctrl+E
+chord, then holds W in level 8 and lets go: the player must rise while W is
+down and fall once it is up, in frames that are always whole. Last, level 1's
+map must stand in two cells a character, in the screen buffer and in
+screenshots, while 我 moves. The first game's recording replays with
 `--check` identical under wine and, given a native build, on Linux, both
 to the same transcript.
 
@@ -55,10 +58,17 @@ class Console:
         raise AssertionError(f"never on screen: {text!r}; the screen was:\n{shown}")
 
     def screenshot(self, name):
-        """What the player sees, kept beside the test for a person to look at."""
-        if shutil.which("import"):
-            subprocess.run(["import", "-window", "root", os.path.join(os.getcwd(), name)], env=self.env,
-                           stderr=subprocess.DEVNULL)
+        """What the player sees, kept beside the test for a person to look at;
+        the path, or None without ImageMagick."""
+        if not shutil.which("import"):
+            return None
+        path = os.path.join(os.getcwd(), name)
+        subprocess.run(["import", "-window", "root", path], env=self.env, stderr=subprocess.DEVNULL)
+        return path if os.path.exists(path) else None
+
+    def reader(self, *args):
+        r = self.wine(os.path.join(self.work, "screen_reader.exe"), "douding.exe", *args)
+        return r.stdout.decode("utf-8", "replace") if r.returncode == 0 else None
 
     def xdo(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True)
@@ -111,6 +121,77 @@ def player_rows(watch):
     return rows
 
 
+def pixels(png):
+    """(width, height, RGB bytes) of a screenshot."""
+    raw = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], stdout=subprocess.PIPE, check=True).stdout
+    size = subprocess.run(["identify", "-format", "%w %h", png], stdout=subprocess.PIPE, check=True).stdout.split()
+    return int(size[0]), int(size[1]), raw
+
+
+def map_extents(png, cell_height):
+    """For every text row of the screenshot with wall pixels (bright green,
+    colour 10), from the first such row down: the first and last x of green,
+    and of light grey or white (我) left of the last wall."""
+    w, h, raw = pixels(png)
+    per_y = []
+    for y in range(h):
+        row = raw[y * w * 3:(y + 1) * w * 3]
+        green = [x for x in range(w) if row[3 * x] < 60 and row[3 * x + 1] > 200 and row[3 * x + 2] < 60]
+        light = [x for x in range(w) if min(row[3 * x:3 * x + 3]) > 150]
+        per_y.append((green, light))
+    ys = [y for y, (green, _) in enumerate(per_y) if green]
+    if not ys:
+        return []
+    right = max(per_y[y][0][-1] for y in ys)
+    rows = {}
+    for y in range(ys[0], ys[-1] + 1):
+        green, light = per_y[y]
+        light = [x for x in light if x <= right]
+        r = rows.setdefault((y - ys[0]) // cell_height, {"green": [w, -1], "light": [w, -1]})
+        for key, xs in (("green", green), ("light", light)):
+            if xs:
+                r[key] = [min(r[key][0], xs[0]), max(r[key][1], xs[-1])]
+    return [rows[k] for k in sorted(rows) if rows[k]["green"][1] >= 0]
+
+
+def check_level1(con):
+    """Level 1's map: two cells a character in the buffer; in screenshots every
+    row starts and ends at the same x, and 我 moves by two cells."""
+    con.wait_for("墙我              墙")
+    time.sleep(0.3)
+    before = con.reader("--cells")
+    shot_before = con.screenshot("wineconsole_level1.png")
+    # Held long enough for the level's poll after the keystroke (one step a
+    # keystroke: a longer hold moves no further).
+    con.press("d", 0.4)
+    con.wait_for("墙  我            墙", timeout=10)
+    time.sleep(0.3)
+    after = con.reader("--cells")
+    shot_after = con.screenshot("wineconsole_level1_moved.png")
+    rows = [l for l in before.splitlines() if l.startswith("墙")]
+    assert len(rows) == 10, f"level 1's map was not seen whole:\n{before}"
+    for r in rows:
+        # Ten wide characters or pairs of blanks, each in two cells.
+        assert len(r) == 20 and all((c == "\t") == (i % 2 == 1 and r[i - 1] != " ") for i, c in enumerate(r)), \
+            f"a map row not in two cells a character: {r!r}"
+    moved = [l for l in after.splitlines() if l.startswith("墙")]
+    assert rows[1] == "墙\t我\t" + " " * 14 + "墙\t" and moved[1] == "墙\t  我\t" + " " * 12 + "墙\t", \
+        (rows[1], moved[1])
+    assert moved[2:] == rows[2:], "rows other than 我's changed when 我 moved"
+    if shot_before and shot_after and shutil.which("convert"):
+        cell, height = (int(n) for n in con.reader("--font").split()[-1].split("x"))
+        extents = {"before": map_extents(shot_before, height), "after": map_extents(shot_after, height)}
+        for name, bands in extents.items():
+            print(f"level 1 map rows {name} the move (green x from-to, light x from-to):",
+                  [(b["green"], b["light"]) for b in bands])
+            assert len(bands) == 10, f"{len(bands)} rows of walls in the screenshot {name} the move"
+            assert len({tuple(b["green"]) for b in bands}) == 1, f"map rows start or end at different x: {bands}"
+        first, second = extents["before"][1], extents["after"][1]
+        assert second["green"] == first["green"], "the walls of 我's row moved with 我"
+        assert second["light"][0] - first["light"][0] == 2 * cell, \
+            f"我 moved from x {first['light'][0]} to {second['light'][0]}, not by two cells of {cell}"
+
+
 def main():
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
@@ -152,28 +233,42 @@ def main():
         # prefix's server and desktop again, on ours. The test runs alone.
         con.wine("--server-stop")
         con.wine("--server-start")
-        # A CJK font for the console window, so a screenshot shows the text.
-        con.wine("reg", "add", "HKCU\\Console", "/v", "FaceName", "/d", "Noto Sans Mono CJK SC", "/f")
 
-        game = subprocess.Popen([WINE_RUN, PREFIX, "wineconsole", "douding.exe"], cwd=work, env=env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        con.wait_for("请输入你要进行的操作")
-        window = subprocess.run(["xdotool", "search", "--sync", "--name", "douding"], env=env,
-                                stdout=subprocess.PIPE, timeout=60).stdout.split()[0].decode()
-        con.xdo("windowfocus", "--sync", window)
+        def start_and_log_in():
+            game = subprocess.Popen([WINE_RUN, PREFIX, "wineconsole", "douding.exe"], cwd=work, env=env,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+            con.wait_for("请输入你要进行的操作")
+            # The font step: one of the game's list, which shows Chinese.
+            font = con.reader("--font") or ""
+            assert any(f in font for f in ("NSimSun", "新宋体", "SimSun", "Noto Sans Mono CJK SC")), \
+                f"the console's font was not switched to one that shows Chinese: {font!r}"
+            con.screenshot("wineconsole_start.png")
+            window = subprocess.run(["xdotool", "search", "--sync", "--name", "douding"], env=env,
+                                    stdout=subprocess.PIPE, timeout=60).stdout.split()[-1].decode()
+            con.xdo("windowfocus", "--sync", window)
 
-        # Log in, the name typed as a player types it.
-        con.type_line("1")
-        con.wait_for("请输入用户名: ")
-        con.type_line(NAME, check_prompt="请输入用户名: ")
-        con.wait_for("请输入账号对应的密码: ")
-        con.type_line(PASSWORD)
-        shown = con.wait_for("是否同意游戏联网检查更新(0/1)：")
-        assert PASSWORD not in shown, "the password was shown:\n" + shown
-        con.type_line("0")
-        con.wait_for("玩家数据读取成功!按任意键开始游戏")
-        con.press("space")
-        con.wait_for("请选择想要游玩的章节")
+            # Log in, the name typed as a player types it.
+            con.type_line("1")
+            con.wait_for("请输入用户名: ")
+            con.type_line(NAME, check_prompt="请输入用户名: ")
+            con.wait_for("请输入账号对应的密码: ")
+            con.type_line(PASSWORD)
+            shown = con.wait_for("是否同意游戏联网检查更新(0/1)：")
+            assert PASSWORD not in shown, "the password was shown:\n" + shown
+            con.type_line("0")
+            con.wait_for("玩家数据读取成功!按任意键开始游戏")
+            con.press("space")
+            con.wait_for("请选择想要游玩的章节")
+            return game
+
+        def stop_with_ctrl_c():
+            con.chord("c", 0.1)
+            end = time.time() + 10
+            while time.time() < end and con.screen() is not None:
+                time.sleep(0.2)
+            assert con.screen() is None, "the game still runs after Ctrl+C"
+
+        game = start_and_log_in()
         con.screenshot("wineconsole_menu.png")
 
         # A chord, Ctrl held, then E, opens the settings console; its second
@@ -224,11 +319,7 @@ def main():
         con.wait_for("请选择想要游玩的章节")
 
         # Ctrl+C ends the game.
-        con.chord("c", 0.1)
-        end = time.time() + 10
-        while time.time() < end and con.screen() is not None:
-            time.sleep(0.2)
-        assert con.screen() is None, "the game still runs after Ctrl+C"
+        stop_with_ctrl_c()
 
         names = os.listdir(os.path.join(work, "recordings"))
         assert len(names) == 1, names
@@ -243,6 +334,17 @@ def main():
             here = subprocess.run([NATIVE, "--replay", recording, "--transcript"], cwd=work,
                                   stdout=subprocess.PIPE).stdout
             assert there == here and b"[[exit 130]]" in here, "the transcripts differ"
+
+        # A new game: level 1 (chapter 1, 4: the level; no opening story, they
+        # are off). In the same game after level 8, level 1's first turns
+        # moved by keys let go long before (W, D): a fault of its own, kept
+        # out of this measurement.
+        game = start_and_log_in()
+        con.press("1")
+        time.sleep(0.5)
+        con.press("4")
+        check_level1(con)
+        stop_with_ctrl_c()
         print("ok: wineconsole")
         return 0
     finally:

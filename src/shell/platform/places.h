@@ -19,6 +19,11 @@ std::filesystem::path desktop_folder();
 // DOUDING_HOME is unset (not created here; empty when it cannot be told).
 std::filesystem::path default_home();
 
+// The lines of --help that belong to this system (UTF-8, each ending in a
+// line break): its own settings and where the game folder and the desktop
+// are when nothing is set.
+std::string help_places();
+
 // The folder that holds the running program, to find the files shipped
 // with it; empty when it cannot be told.
 std::filesystem::path program_dir();

@@ -103,6 +103,13 @@ std::filesystem::path default_home() {
     return home + "/.local/share/douding";
 }
 
+std::string help_places() {
+    return "Also XDG_DATA_HOME, XDG_DESKTOP_DIR. Without DOUDING_HOME the game folder is\n"
+           "$XDG_DATA_HOME/douding, else ~/.local/share/douding; the desktop is\n"
+           "XDG_DESKTOP_DIR, then the one in ~/.config/user-dirs.dirs, then ~/Desktop.\n"
+           "See douding(6).\n";
+}
+
 std::filesystem::path program_dir() {
     std::string exe = executable_path();
     if (exe.empty()) return {};

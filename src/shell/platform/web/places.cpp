@@ -28,6 +28,11 @@ std::filesystem::path desktop_folder() {
 
 std::filesystem::path default_home() { return HOME; }
 
+std::string help_places() {
+    return "In the page the game folder and its desktop are kept in the browser's storage\n"
+           "for this site.\n";
+}
+
 std::filesystem::path program_dir() { return "/opt/douding"; }
 
 void open_address(const std::string& address) {

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "shell/platform/windows/font.h"
+
 namespace plat::win {
 
 namespace {
@@ -57,6 +59,7 @@ bool take_console(HANDLE in, HANDLE out) {
     g_saved.active = true;
     SetConsoleCtrlHandler(on_control, TRUE);
     SetUnhandledExceptionFilter(on_crash);
+    if (!use_chinese_font(out)) tell_no_chinese_font(out, g_interrupt_event);
     // Sleeps and waits to the millisecond, not the default 15.6 ms tick.
     g_timer_period = timeBeginPeriod(1) == TIMERR_NOERROR;
 
@@ -78,6 +81,7 @@ void give_back() {
     SetConsoleMode(g_saved.out, g_saved.out_mode);
     SetConsoleTextAttribute(g_saved.out, g_saved.attr);
     if (g_saved.have_cursor) SetConsoleCursorInfo(g_saved.out, &g_saved.cursor);
+    restore_font();
     if (g_timer_period) {
         timeEndPeriod(1);
         g_timer_period = false;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "shell/platform/windows/font.h"
+#include "shell/platform/windows/screen_cells.h"
+
 namespace plat::win {
 
 void write_text(Buffer& b, WORD attr, std::wstring_view text) {
@@ -11,12 +14,15 @@ void write_text(Buffer& b, WORD attr, std::wstring_view text) {
         SetConsoleTextAttribute(b.h, attr);
         b.shown = attr;
     }
-    while (!text.empty()) {
-        DWORD done = 0;
-        DWORD n = static_cast<DWORD>(std::min<std::size_t>(text.size(), 16384));
-        if (!WriteConsoleW(b.h, text.data(), n, &done, nullptr) || done == 0) return;
-        text.remove_prefix(done);
-    }
+    // Cells of our own, so that a wide character takes two whatever the
+    // console makes of it; the console's own way where they cannot be.
+    if (!console_shows_cells() || !write_cells(b.h, attr, text, CLEAR_ATTR))
+        while (!text.empty()) {
+            DWORD done = 0;
+            DWORD n = static_cast<DWORD>(std::min<std::size_t>(text.size(), 16384));
+            if (!WriteConsoleW(b.h, text.data(), n, &done, nullptr) || done == 0) return;
+            text.remove_prefix(done);
+        }
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(b.h, &info)) b.high = std::max(b.high, info.dwCursorPosition.Y);
 }

@@ -10,6 +10,9 @@
 
 namespace plat::win {
 
+// What cls leaves in every cell.
+inline constexpr WORD CLEAR_ATTR = 7;
+
 // A screen buffer of the console and what is known of it.
 struct Buffer {
     HANDLE h = INVALID_HANDLE_VALUE;

@@ -43,6 +43,11 @@ fs::path default_home() {
     return p.empty() ? p : p / L"douding";
 }
 
+std::string help_places() {
+    return "Without DOUDING_HOME the game folder is douding in your Saved Games folder\n"
+           "(Saved Games\\douding); export and import use your Desktop folder.\n";
+}
+
 fs::path program_dir() {
     std::wstring buf(MAX_PATH, L'\0');
     for (;;) {

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "shell/platform/gbk.h"
+#include "shell/platform/windows/font.h"
+#include "shell/platform/windows/screen_cells.h"
 #include "shell/platform/windows/wide.h"
 
 namespace plat::win {
 
 namespace {
 
-constexpr WORD CLEAR_ATTR = 7;
 constexpr SHORT BACK_ROWS = 200;  // tall enough for any screen of the game
 
 }  // namespace
@@ -78,6 +79,7 @@ Buffer* WinScreen::back_buffer() {
         SetConsoleMode(b.h, ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
         CONSOLE_CURSOR_INFO ci{1, visible_ ? TRUE : FALSE};
         SetConsoleCursorInfo(b.h, &ci);
+        font_to(b.h);
         b.high = rows - 1;  // unknown content: blank it all once
     }
     return &b;
@@ -88,7 +90,16 @@ void WinScreen::draw(const std::vector<Run>& runs) {
     Buffer* target = &screens_[active_];
     if (Buffer* b = back_buffer()) target = b;
     blank(*target);
-    put(*target, runs);
+    // The whole frame as cells in one write.
+    Grid g(1, 0, CLEAR_ATTR);
+    bool cells = console_shows_cells() && grid_at_cursor(target->h, CLEAR_ATTR, g);
+    if (cells)
+        for (const Run& r : runs) add_text(g, widen(r.utf8), r.attr);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (cells && put_cells(target->h, g, true) && GetConsoleScreenBufferInfo(target->h, &info))
+        target->high = std::max(target->high, info.dwCursorPosition.Y);
+    else
+        put(*target, runs);
     if (target != &screens_[active_]) {
         SetConsoleActiveScreenBuffer(target->h);
         active_ = static_cast<int>(target - screens_);
