@@ -6,7 +6,8 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -284,7 +285,13 @@ int run_replay(const ReplayArgs& a) {
     }
     // The replay touches no file of the player's: the recording answers.
     dd::reset_state(r.header.seed);
-    std::ostringstream discard;
+    // --check alone: the transcript goes nowhere (an hour of level 8 would
+    // be a hundred megabytes of it).
+    struct Nowhere : std::streambuf {
+        int overflow(int c) override { return c; }
+        std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+    } nowhere;
+    std::ostream discard(&nowhere);
     std::unique_ptr<plat::Console> out;
     std::unique_ptr<plat::ScriptConsole> script;
     if (live) {
