@@ -4,8 +4,14 @@
 
 EM_ASYNC_JS(int, dd_persist, (), { return (await douding.persist()) ? 1 : 0; });
 
+EM_JS(void, dd_file_read, (const char* path), {
+    if (douding.fileRead) douding.fileRead(UTF8ToString(path));
+});
+
 namespace plat::web {
 
 bool persist() { return dd_persist() != 0; }
+
+void file_read(const std::filesystem::path& path) { dd_file_read(path.c_str()); }
 
 }  // namespace plat::web
