@@ -94,7 +94,11 @@
   var lastKeyDown = -Infinity;
   function onKey(e) {
     if (e.target && e.target.closest && e.target.closest('aside, #notice')) return;
-    if (e.type === 'keydown') keyDown();
+    if (e.type === 'keydown') {
+      keyDown();
+      // A keyboard on a touch screen: its text goes where the terminal reads.
+      if (document.activeElement !== term.textarea && !douding.stopped) term.focus();
+    }
     var now = douding.clock();
     if (e.type === 'keydown') lastKeyDown = now;
     push({
