@@ -12,6 +12,12 @@ namespace plat::web {
 
 bool persist() { return dd_persist() != 0; }
 
-void file_read(const std::filesystem::path& path) { dd_file_read(path.c_str()); }
+void file_read(const std::filesystem::path& path) {
+    // The game reads below its folder by relative paths; the page knows it
+    // by its absolute one.
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    if (!ec) dd_file_read(full.lexically_normal().c_str());
+}
 
 }  // namespace plat::web
