@@ -384,23 +384,25 @@
   // ---- storage: loaded before main, written back after every change,
   // one write at a time, in order
   var store = null, seen = new Map();
+  // Started as soon as the page runs, beside the program's download and
+  // compile: the lock, then the store's records.
+  var records = newBuild().then(claim).then(function () {
+    try { sessionStorage.removeItem('douding-take-over'); } catch (e) { }
+    noNotice();
+    return DoudingStore.open(scope);
+  }).then(function (s) {
+    store = s;
+    return s.load();
+  }).catch(function (err) {
+    console.warn('douding: stored files could not be loaded', err);
+    setStatus('浏览器的存储不可用：这次的进度不会保存');
+    return [];
+  });
   douding.openStorage = function (fs, home) {
     douding.home = home;
-    return newBuild().then(claim).then(function () {
-      try { sessionStorage.removeItem('douding-take-over'); } catch (e) { }
-      noNotice();
-      setStatus('正在载入…');
-      return DoudingStore.open(scope);
-    }).then(function (s) {
-      store = s;
-      return s.load();
-    }).then(function (records) {
-      DoudingStore.restore(fs, home, records);
+    return records.then(function (recs) {
+      DoudingStore.restore(fs, home, recs);
       seen = DoudingStore.scan(fs, home);
-    }, function (err) {
-      console.warn('douding: stored files could not be loaded', err);
-      setStatus('浏览器的存储不可用：这次的进度不会保存');
-    }).then(function () {
       douding.fs = fs;
       refreshDesktop();
     });
@@ -635,7 +637,23 @@
   showPad(touch);
   if (!touch) term.focus();
 
+  // The program compiled early (index.html); where that failed (a host that
+  // does not send the wasm type), compiled from its bytes.
+  function instantiate(imports, receive) {
+    window.doudingWasm.then(function (m) {
+      return WebAssembly.instantiate(m, imports).then(function (i) { receive(i, m); });
+    }, function () {
+      return fetch('douding.wasm').then(function (r) { return r.arrayBuffer(); }).then(function (b) {
+        return WebAssembly.instantiate(b, imports);
+      }).then(function (r) { receive(r.instance, r.module); });
+    }).catch(function (err) {
+      setStatus('游戏无法载入：' + err.message);
+    });
+    return {};
+  }
+
   window.Module = {
+    instantiateWasm: window.doudingWasm ? instantiate : undefined,
     print: function (t) { console.log(t); },
     printErr: function (t) { douding.stderr.push(t); console.warn(t); },
     onRuntimeInitialized: function () {
