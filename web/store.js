@@ -89,7 +89,7 @@
       if (r[0]) return records;
       // A new store: what an earlier build kept is its first content.
       return legacyRecords().then(function (old) {
-        var w = db.transaction([FILES, META], 'readwrite');
+        var w = db.transaction([FILES, META], 'readwrite', { durability: 'strict' });
         old.forEach(function (e) { w.objectStore(FILES).put(e[1], e[0]); });
         w.objectStore(META).put(Date.now(), 'made');
         return done(w).then(function () { return old; });
@@ -97,7 +97,9 @@
     });
   };
   Store.prototype.commit = function (puts, removes) {
-    var tx = this.db.transaction(FILES, 'readwrite');
+    // Strict: committed to the disk, not only to the browser's memory, before
+    // the game is told the file is saved.
+    var tx = this.db.transaction(FILES, 'readwrite', { durability: 'strict' });
     var files = tx.objectStore(FILES);
     removes.forEach(function (k) { files.delete(k); });
     puts.forEach(function (e) { files.put(e[1], e[0]); });
