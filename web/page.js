@@ -5,7 +5,7 @@
   'use strict';
 
   var $ = function (id) { return document.getElementById(id); };
-  var touch = (navigator.maxTouchPoints || 0) > 0 || (window.matchMedia && matchMedia('(pointer: coarse)').matches);
+  var touch = window.matchMedia ? matchMedia('(pointer: coarse)').matches : (navigator.maxTouchPoints || 0) > 0;
 
   // ---- the terminal, in the palette the player chose last
   var PALETTES = window.DoudingPalettes;
@@ -163,12 +163,14 @@
     $('pad-toggle').textContent = on ? '隐藏屏幕按键' : '显示屏幕按键';
     fit();
   }
-  $('pad-toggle').addEventListener('click', function () { showPad(!padOn); });
+  $('pad-toggle').addEventListener('click', function () {
+    showPad(!padOn);
+    try { localStorage.setItem('douding-pad', padOn ? 'on' : 'off'); } catch (e) { }
+  });
   // The phone's own keyboard, for names, passwords and commands.
   $('pad-type').addEventListener('click', function () { term.focus(); });
 
   // ---- the terminal fills what the window leaves it
-  var fitted = 0;
   function cellBox() {
     var s = term.element && term.element.querySelector('.xterm-screen');
     if (!s) return null;
@@ -226,7 +228,6 @@
         again = cellBox();
       }
     }
-    fitted++;
   }
   douding.fit = fit;
   var fitTimer = null;
@@ -634,8 +635,11 @@
     });
   }
 
-  showPad(touch);
-  if (!touch) term.focus();
+  // The pad where a finger is the main pointer, unless the player chose.
+  var padChoice = null;
+  try { padChoice = localStorage.getItem('douding-pad'); } catch (e) { }
+  showPad(padChoice ? padChoice === 'on' : touch);
+  if (!padOn || !touch) term.focus();
 
   // The program compiled early (index.html); where that failed (a host that
   // does not send the wasm type), compiled from its bytes.

@@ -1,7 +1,7 @@
 // Two tabs of one page on one browser profile: the second is told that the
 // first holds the game and takes over with its button; the first stops in
 // order, its last writes kept, and says so. Accounts registered in each,
-// then a third tab: both are there. A write of one tab never removes what
+// then a third tab, which waits for the second to close: both are there. A write of one tab never removes what
 // another put into the store meanwhile. Two copies of the page (by path)
 // keep two stores.
 'use strict';
@@ -80,11 +80,14 @@ run('two_tabs', async p => {
   await b.bringToFront();
   await register(p, '乙', 'pw-b');
 
-  // A third tab after both are closed: both accounts log in.
+  // A third tab waits while B plays and starts by itself once B is closed;
+  // both accounts log in.
   await a.close();
-  await b.close();
   await p.newTab();
   await p.load();
+  await p.waitFor(BUSY, 'tab C told that tab B holds the game');
+  await b.close();
+  await p.waitFor(START, 'tab C starts once tab B is closed');
   await logsIn(p, '甲', 'pw-a');
   await p.load();
   await logsIn(p, '乙', 'pw-b');
