@@ -387,10 +387,14 @@
   var store = null, seen = new Map();
   // Started as soon as the page runs, beside the program's download and
   // compile: the lock, then the store's records.
-  var records = newBuild().then(claim).then(function () {
+  // The database opens while the lock is asked for; nothing is read from it
+  // before this tab holds the lock.
+  var opened = DoudingStore.open(scope);
+  opened.catch(function () { });
+  var records = Promise.all([newBuild(), claim()]).then(function () {
     try { sessionStorage.removeItem('douding-take-over'); } catch (e) { }
     noNotice();
-    return DoudingStore.open(scope);
+    return opened;
   }).then(function (s) {
     store = s;
     return s.load();

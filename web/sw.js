@@ -10,6 +10,12 @@ const SCOPE = new URL(self.registration.scope);
 const PREFIX = 'douding ' + SCOPE.pathname + ' ';
 const CACHE = PREFIX + VERSION;
 
+let opened = null;
+function cache() {
+  if (!opened) opened = caches.open(CACHE);
+  return opened;
+}
+
 function hex(buf) {
   return Array.from(new Uint8Array(buf), b => b.toString(16).padStart(2, '0')).join('');
 }
@@ -57,8 +63,7 @@ self.addEventListener('fetch', e => {
   if (name === '') name = 'index.html';
   if (!Object.prototype.hasOwnProperty.call(FILES, name)) return;
   e.respondWith((async () => {
-    const cache = await caches.open(CACHE);
-    const hit = await cache.match(new URL(name, SCOPE));
+    const hit = await (await cache()).match(new URL(name, SCOPE));
     return hit || fetch(e.request);
   })());
 });
