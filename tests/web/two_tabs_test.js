@@ -3,7 +3,7 @@
 // order, its last writes kept, and says so. Accounts registered in each,
 // then a third tab, which waits for the second to close: both are there. A write of one tab never removes what
 // another put into the store meanwhile. Two copies of the page (by path)
-// keep two stores.
+// keep two stores; a new store starts with what an earlier build kept.
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -122,11 +122,30 @@ run('two_tabs', async p => {
       await p.page.goto(base + 'games/', { waitUntil: 'load' });
       await p.waitFor(START, 'the start menu of /games/');
       await p.writeFile('copy.txt', 'games');
+      // What an earlier build kept (one store for the whole site, emscripten's
+      // IDBFS) is the first content of a new store.
+      await p.page.evaluate(() => new Promise((resolve, reject) => {
+        const req = indexedDB.open('/douding', 21);
+        req.onupgradeneeded = () => req.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+        req.onsuccess = () => {
+          const tx = req.result.transaction('FILE_DATA', 'readwrite');
+          const st = tx.objectStore('FILE_DATA');
+          const now = new Date();
+          st.put({ timestamp: now, mode: 16877 }, '/douding/user');
+          st.put({ timestamp: now, mode: 16877 }, '/douding/user/老玩家');
+          st.put({ timestamp: now, mode: 16877 }, '/douding/user/老玩家/userdata');
+          st.put({ timestamp: now, mode: 33188, contents: new TextEncoder().encode('Wa000') }, '/douding/user/老玩家/userdata/info.bqz');
+          tx.oncomplete = () => { req.result.close(); resolve(); };
+          tx.onerror = () => reject(tx.error);
+        };
+        req.onerror = () => reject(req.error);
+      }));
       const other = p.page;
       await p.newTab();
       await p.page.goto(base + 'other/', { waitUntil: 'load' });
       await p.waitFor(START, 'the start menu of /other/, not told of /games/');
       check((await p.readFile('copy.txt')) === null, '/other/ has a store of its own');
+      check((await p.readFile('user/老玩家/userdata/info.bqz')) === 'Wa000', 'the earlier build\'s files came over');
       await other.close();
     } finally {
       server.close();

@@ -33,7 +33,7 @@ function(douding_web_program)
     # lets it do so on the page's one thread.
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
     -sALLOW_MEMORY_GROWTH=1
-    -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+    -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free
     --pre-js ${DOUDING_WEB_PAGE}/pre.js
     # The game's clock is the page's, which a hidden tab can hold still.
