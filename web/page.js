@@ -190,7 +190,10 @@
     var vw = document.documentElement.clientWidth, vh = window.innerHeight;
     var body = document.body;
     var pad = 10;      // around the terminal
-    var headerH = $('top').getBoundingClientRect().height;
+    // The header, and the line under the grid when there is one.
+    var headerH = $('top').getBoundingClientRect().height +
+      ($('notice').hidden ? 0 : $('notice').getBoundingClientRect().height);
+    var noteH = $('notice').hidden ? 0 : $('notice').getBoundingClientRect().height;
     var padEl = $('pad');
     var layout;
     // Beside the panels, or with the panels folded below: whichever gives
@@ -204,7 +207,7 @@
         // The pad's halves left and right of the grid, under the thumbs.
         layout = 'split';
         var padW = Math.min(260, Math.max(150, vw * 0.2));
-        below = fontFor(vw - 2 * padW - 2 * pad, vh - 2 * pad, box, font);
+        below = fontFor(vw - 2 * padW - 2 * pad, vh - 2 * pad - noteH, box, font);
       } else {
         layout = 'stack';
         below = fontFor(vw - 2 * pad, vh * 0.55, box, font);
@@ -221,7 +224,7 @@
       var again = cellBox();
       var maxW = layout === 'split' ? vw - 2 * (padEl.querySelector('#pad-left').getBoundingClientRect().width || 150) - 2 * pad
         : layout === 'side' ? vw - aside - 3 * pad : vw - 2 * pad;
-      var maxH = layout === 'split' ? vh - 2 * pad : layout === 'stack' ? vh * 0.55 : vh - headerH - 2 * pad;
+      var maxH = layout === 'split' ? vh - 2 * pad - noteH : layout === 'stack' ? vh * 0.55 : vh - headerH - 2 * pad;
       var guard = 0;
       while (again && (again.width > maxW + 0.5 || again.height > maxH + 0.5) && term.options.fontSize > 6 && guard++ < 20) {
         term.options.fontSize = term.options.fontSize - 0.25;
