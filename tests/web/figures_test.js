@@ -53,7 +53,7 @@ run('figures', async p => {
   for (let i = 0; i < 3; i++) {
     const before = sent();
     warm.push(await startMenu(p));
-    await sleep(300);  // the worker's update check, if the browser makes one
+    await sleep(1500);  // the worker's update check, if the browser makes one
     repeat.push(sent() - before);
   }
   p.server.closeAllConnections();

@@ -1,7 +1,8 @@
 // Two tabs of one page on one browser profile: the second is told that the
 // first holds the game and takes over with its button; the first stops in
 // order, its last writes kept, and says so. Accounts registered in each,
-// then a third tab, which waits for the second to close: both are there. A write of one tab never removes what
+// the first takes the game back, then a third tab waits for it to close:
+// both accounts are there. A write of one tab never removes what
 // another put into the store meanwhile. Two copies of the page (by path)
 // keep two stores; a new store starts with what an earlier build kept.
 'use strict';
@@ -62,12 +63,25 @@ run('two_tabs', async p => {
   await a.bringToFront();
   await register(p, '甲', 'pw-a');
 
-  // Tab B takes over: A stops in order and says so; B starts with 甲 there.
+  // 甲 saves with key 0 in tab A while tab B takes over at that moment: A
+  // stops in order and says so; B starts with all A wrote, the save too
+  // when A had shown it done.
+  await logsIn(p, '甲', 'pw-a');
+  await a.evaluate(() => {
+    window.written = '';
+    const write = douding.write;
+    douding.write = t => { window.written += t; write(t); };
+  });
+  await a.keyboard.press('Digit0');
+  await b.evaluate(() => document.getElementById('notice-button').click());
   p.page = b;
   await b.bringToFront();
-  await b.click('#notice-button');
   await p.waitFor(START, 'the start menu in tab B after taking over');
-  check((await p.readFile('user/甲/password/password.bqz')) !== null, 'tab B sees what tab A wrote last');
+  check((await p.readFile('user/甲/password/password.bqz')) !== null, 'tab B sees what tab A wrote');
+  const saved = await a.evaluate(() => window.written.includes('修改已生效'));
+  const code = await p.readFile('userdata.txt');
+  check(code === null || code === 'Q0000', 'the save is whole or not there: ' + code);
+  check(!saved || code === 'Q0000', 'a save tab A showed done is in the store');
   p.page = a;
   await p.waitFor(STOPPED, 'tab A says it was taken over');
   check(await a.evaluate(() => douding.stopped && document.getElementById('status').textContent === '已被另一个标签页接管'),
@@ -80,14 +94,22 @@ run('two_tabs', async p => {
   await b.bringToFront();
   await register(p, '乙', 'pw-b');
 
-  // A third tab waits while B plays and starts by itself once B is closed;
+  // The stopped tab takes the game back with its button.
+  p.page = a;
+  await a.bringToFront();
+  await Promise.all([a.waitForNavigation(), a.click('#notice-button')]);
+  await p.waitFor(START, 'tab A plays again');
+  p.page = b;
+  await p.waitFor(STOPPED, 'tab B says it was taken over');
+
+  // A third tab waits while A plays and starts by itself once A is closed;
   // both accounts log in.
-  await a.close();
+  await b.close();
   await p.newTab();
   await p.load();
-  await p.waitFor(BUSY, 'tab C told that tab B holds the game');
-  await b.close();
-  await p.waitFor(START, 'tab C starts once tab B is closed');
+  await p.waitFor(BUSY, 'tab C told that tab A holds the game');
+  await a.close();
+  await p.waitFor(START, 'tab C starts once tab A is closed');
   await logsIn(p, '甲', 'pw-a');
   await p.load();
   await logsIn(p, '乙', 'pw-b');
