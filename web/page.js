@@ -183,53 +183,44 @@
     var f = font * Math.min(w / box.width, h / box.height);
     return Math.max(6, Math.floor(f * 4) / 4);
   }
+  // Where the grid goes and how much room it has there: beside the panels
+  // or with them folded below (whichever gives the larger grid; below, the
+  // panels scroll into view); with the pad, its halves beside the grid on a
+  // window on its side, the pad below it on an upright one.
+  var GAP = 10;     // around the grid
+  var ASIDE = 300;  // the panels beside it
+  function room(layout, vw, vh) {
+    var head = $('top').getBoundingClientRect().height;
+    var note = $('notice').hidden ? 0 : $('notice').getBoundingClientRect().height;
+    switch (layout) {
+    case 'side': return { w: vw - ASIDE - 3 * GAP, h: vh - head - note - 2 * GAP };
+    case 'below': return { w: vw - 2 * GAP, h: vh - head - note - 2 * GAP };
+    case 'split': return { w: vw - 2 * Math.min(260, Math.max(150, vw * 0.2)) - 2 * GAP, h: vh - note - 2 * GAP };
+    default: return { w: vw - 2 * GAP, h: vh * 0.55 };  // 'stack'
+    }
+  }
   function fit() {
     var box = cellBox();
     if (!box) return;
     var font = term.options.fontSize;
     var vw = document.documentElement.clientWidth, vh = window.innerHeight;
-    var body = document.body;
-    var pad = 10;      // around the terminal
-    // The header, and the line under the grid when there is one.
-    var headerH = $('top').getBoundingClientRect().height +
-      ($('notice').hidden ? 0 : $('notice').getBoundingClientRect().height);
-    var noteH = $('notice').hidden ? 0 : $('notice').getBoundingClientRect().height;
-    var padEl = $('pad');
     var layout;
-    // Beside the panels, or with the panels folded below: whichever gives
-    // the larger grid (below, the panels scroll into view).
-    var aside = 300;
-    var side = fontFor(vw - aside - 3 * pad, vh - headerH - 2 * pad, box, font);
-    var below = fontFor(vw - 2 * pad, vh - headerH - 2 * pad, box, font);
     if (padOn) {
-      var landscape = vw > vh;
-      if (landscape) {
-        // The pad's halves left and right of the grid, under the thumbs.
-        layout = 'split';
-        var padW = Math.min(260, Math.max(150, vw * 0.2));
-        below = fontFor(vw - 2 * padW - 2 * pad, vh - 2 * pad - noteH, box, font);
-      } else {
-        layout = 'stack';
-        below = fontFor(vw - 2 * pad, vh * 0.55, box, font);
-      }
-      side = 0;
+      layout = vw > vh ? 'split' : 'stack';
     } else {
-      layout = side >= below * 0.9 ? 'side' : 'below';
+      var side = room('side', vw, vh), below = room('below', vw, vh);
+      layout = fontFor(side.w, side.h, box, font) >= 0.9 * fontFor(below.w, below.h, box, font) ? 'side' : 'below';
     }
-    body.dataset.layout = layout;
-    var want = layout === 'side' ? side : below;
-    if (want !== font) {
-      term.options.fontSize = want;
-      // Rounding of cells may still leave it a little too large.
-      var again = cellBox();
-      var maxW = layout === 'split' ? vw - 2 * (padEl.querySelector('#pad-left').getBoundingClientRect().width || 150) - 2 * pad
-        : layout === 'side' ? vw - aside - 3 * pad : vw - 2 * pad;
-      var maxH = layout === 'split' ? vh - 2 * pad - noteH : layout === 'stack' ? vh * 0.55 : vh - headerH - 2 * pad;
-      var guard = 0;
-      while (again && (again.width > maxW + 0.5 || again.height > maxH + 0.5) && term.options.fontSize > 6 && guard++ < 20) {
-        term.options.fontSize = term.options.fontSize - 0.25;
-        again = cellBox();
-      }
+    document.body.dataset.layout = layout;
+    var r = room(layout, vw, vh);
+    var want = fontFor(r.w, r.h, box, font);
+    if (want === font) return;
+    term.options.fontSize = want;
+    // Rounding of cells may still leave it a little too large.
+    for (var i = 0; i < 20 && term.options.fontSize > 6; i++) {
+      var now = cellBox();
+      if (!now || (now.width <= r.w + 0.5 && now.height <= r.h + 0.5)) break;
+      term.options.fontSize = term.options.fontSize - 0.25;
     }
   }
   douding.fit = fit;
