@@ -14,7 +14,14 @@
   }
   var paletteName = PALETTES[savedPalette()] ? savedPalette() : 'readable';
 
+  // The font the grid had last in a window of this size: the terminal
+  // starts at it, so nothing is measured and drawn twice at the start.
   var FONT = 16;
+  var sizeKey = innerWidth + 'x' + innerHeight;
+  try {
+    var last = JSON.parse(localStorage.getItem('douding-font') || 'null');
+    if (last && last.size === sizeKey && last.font >= 6 && last.font <= 64) FONT = last.font;
+  } catch (e) { }
   var term = new Terminal({
     cols: 88,
     rows: 31,
@@ -214,7 +221,7 @@
     document.body.dataset.layout = layout;
     var r = room(layout, vw, vh);
     var want = fontFor(r.w, r.h, box, font);
-    if (want === font) return;
+    if (want === font && box.width <= r.w + 0.5 && box.height <= r.h + 0.5) return;
     term.options.fontSize = want;
     // Rounding of cells may still leave it a little too large.
     for (var i = 0; i < 20 && term.options.fontSize > 6; i++) {
@@ -222,6 +229,9 @@
       if (!now || (now.width <= r.w + 0.5 && now.height <= r.h + 0.5)) break;
       term.options.fontSize = term.options.fontSize - 0.25;
     }
+    try {
+      localStorage.setItem('douding-font', JSON.stringify({ size: innerWidth + 'x' + innerHeight, font: term.options.fontSize }));
+    } catch (e) { }
   }
   douding.fit = fit;
   var fitTimer = null;
