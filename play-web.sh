@@ -8,7 +8,8 @@ for tool in emcc node npm; do
     command -v "$tool" >/dev/null || { echo "play-web.sh: $tool is missing (apt-get install emscripten nodejs npm)" >&2; exit 2; }
 done
 if [ ! -f web/node_modules/@xterm/xterm/lib/xterm.js ]; then
-    (cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund)
+    # The page alone: the tests' driver (a dev dependency) is not needed to play.
+    (cd web && npm ci --omit=dev --ignore-scripts --no-audit --no-fund)
 fi
 # Configure and build only: the workflow would run the page's tests too.
 cmake --preset web

@@ -1,48 +1,97 @@
 // The page around the game: the terminal, the key events the game reads,
-// the storage (IndexedDB) and the desktop folder beside the terminal.
+// the game's clock, the storage (IndexedDB, one tab at a time) and the
+// panels beside the terminal.
 (function () {
   'use strict';
 
-  // The Windows console's sixteen colours (its default scheme), in ANSI
-  // order: the game's attribute bits are mapped onto them.
-  var theme = {
-    background: '#0c0c0c', foreground: '#cccccc', cursor: '#cccccc', cursorAccent: '#0c0c0c',
-    selectionBackground: '#cccccc', selectionForeground: '#0c0c0c',
-    black: '#0c0c0c', red: '#c50f1f', green: '#13a10e', yellow: '#c19c00',
-    blue: '#0037da', magenta: '#881798', cyan: '#3a96dd', white: '#cccccc',
-    brightBlack: '#767676', brightRed: '#e74856', brightGreen: '#16c60c', brightYellow: '#f9f1a5',
-    brightBlue: '#3b78ff', brightMagenta: '#b4009e', brightCyan: '#61d6d6', brightWhite: '#f2f2f2'
-  };
+  var $ = function (id) { return document.getElementById(id); };
+  var touch = window.matchMedia ? matchMedia('(pointer: coarse)').matches : (navigator.maxTouchPoints || 0) > 0;
 
+  // ---- the terminal, in the palette the player chose last
+  var PALETTES = window.DoudingPalettes;
+  function savedPalette() {
+    try { return localStorage.getItem('douding-palette'); } catch (e) { return null; }
+  }
+  var paletteName = PALETTES[savedPalette()] ? savedPalette() : 'readable';
+
+  // The font the grid had last in a window of this size: the terminal
+  // starts at it, so nothing is measured and drawn twice at the start.
+  var FONT = 16;
+  var sizeKey = innerWidth + 'x' + innerHeight;
+  try {
+    var last = JSON.parse(localStorage.getItem('douding-font') || 'null');
+    if (last && last.size === sizeKey && last.font >= 6 && last.font <= 64) FONT = last.font;
+  } catch (e) { }
   var term = new Terminal({
     cols: 88,
     rows: 31,
     convertEol: true,
     scrollback: 1000,
     cursorBlink: false,
-    fontSize: 16,
+    fontSize: FONT,
     fontFamily: '"Noto Sans Mono CJK SC", "Sarasa Mono SC", "Source Han Mono SC", "WenQuanYi Zen Hei Mono", ' +
       '"NSimSun", "SimHei", "Microsoft YaHei Mono", "DejaVu Sans Mono", "Menlo", "Consolas", monospace',
-    theme: theme
+    theme: PALETTES[paletteName].theme
   });
-  term.open(document.getElementById('terminal'));
-  term.focus();
+  term.open($('terminal'));
+
+  // Frames as the game reports them (clear to hand-over, ms), each with the
+  // moment it came: a game that draws without being asked is in a flight.
+  function Frames() { }
+  Frames.prototype = Object.create(Array.prototype);
+  Frames.prototype.constructor = Frames;
+  var frameTimes = [];
+  Frames.prototype.push = function () {
+    frameTimes.push(performance.now());
+    if (frameTimes.length > 8) frameTimes.shift();
+    return Array.prototype.push.apply(this, arguments);
+  };
 
   var douding = {
     term: term,
     events: [],
-    frames: [],
+    frames: new Frames(),
     stderr: [],
     wake: null,
     fs: null,
     home: null,
-    ended: null
+    ended: null,
+    stopped: false,   // taken over by another tab: nothing more is done here
+    paused: null,     // 'hidden', then 'key' until a key goes on with a flight
+    account: null     // whose save code the game read last (the one logged in)
   };
   window.douding = douding;
 
+  // ---- the game's clock: the page's steady clock, held still while a
+  // flight is paused in a hidden tab.
+  var stillAt = null, behind = 0;
+  douding.clock = function () { return stillAt !== null ? stillAt : performance.now() - behind; };
+  function holdClock() { if (stillAt === null) stillAt = douding.clock(); }
+  function releaseClock() {
+    if (stillAt === null) return;
+    behind = performance.now() - stillAt;
+    stillAt = null;
+  }
+  function animating() {
+    // Three frames within the last 300 ms, none of them asked for by a key.
+    var now = performance.now();
+    return frameTimes.length >= 3 && now - frameTimes[frameTimes.length - 3] < 300;
+  }
+
   function push(ev) {
+    if (douding.stopped) return;
     douding.events.push(ev);
     if (douding.wake) douding.wake();
+  }
+
+  function keyDown() {
+    // A paused flight goes on with the first key after the page is shown
+    // again, as it starts with the first key after its first frame.
+    if (douding.paused === 'key') {
+      douding.paused = null;
+      releaseClock();
+      setStatus('');
+    }
   }
 
   // Held keys by physical key, from every keydown and keyup of the page.
@@ -51,8 +100,13 @@
     ArrowUp: 1, ArrowLeft: 1, ArrowDown: 1, ArrowRight: 1 };
   var lastKeyDown = -Infinity;
   function onKey(e) {
-    if (e.target && e.target.id === 'upload') return;
-    var now = performance.now();
+    if (e.target && e.target.closest && e.target.closest('aside, #notice')) return;
+    if (e.type === 'keydown') {
+      keyDown();
+      // A keyboard on a touch screen: its text goes where the terminal reads.
+      if (document.activeElement !== term.textarea && !douding.stopped) term.focus();
+    }
+    var now = douding.clock();
     if (e.type === 'keydown') lastKeyDown = now;
     push({
       kind: e.type === 'keydown' ? 'd' : 'u',
@@ -67,34 +121,173 @@
   window.addEventListener('keydown', onKey, true);
   window.addEventListener('keyup', onKey, true);
   // Keys released while the page is not looking would stay down for ever.
-  function letGo() { push({ kind: 'b', t: performance.now() }); }
+  function letGo() { push({ kind: 'b', t: douding.clock() }); }
   window.addEventListener('blur', letGo);
-  document.addEventListener('visibilitychange', function () { if (document.hidden) letGo(); });
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) {
+      letGo();
+      if (animating() && !douding.stopped && !douding.ended) {
+        douding.paused = 'hidden';
+        holdClock();
+      }
+    } else if (douding.paused === 'hidden') {
+      douding.paused = 'key';
+      setStatus('已暂停：按任意键继续');
+    }
+  });
 
   // Typed text as a terminal sends it (IME and paste included), stamped with
   // the time of the key that made it: the text of a key that was taken as a
   // keystroke before a line was asked for is not typed into that line.
   term.onData(function (data) {
-    var now = performance.now();
+    var now = douding.clock();
     push({ kind: 'x', text: data, t: now - lastKeyDown < 1000 ? lastKeyDown : now });
   });
 
-  douding.write = function (text) { term.write(text); };
+  douding.write = function (text) { if (!douding.stopped) term.write(text); };
 
-  // The terminal keeps the keyboard: any click gives it back.
-  document.addEventListener('click', function (e) {
-    if (e.target && (e.target.id === 'upload' || e.target.htmlFor === 'upload')) return;
+  // ---- the key pad: the same events the keyboard gives
+  var padOn = false;
+  function padPress(key, down) {
+    if (down) keyDown();
+    var t = douding.clock();
+    var mods = key.ctrl ? 4 : 0;
+    if (down) {
+      if (key.ctrl) push({ kind: 'd', code: 'ControlLeft', key: 'Control', mods: 4, repeat: false, t: t });
+      push({ kind: 'd', code: key.code, key: key.key, mods: mods, repeat: false, t: t });
+      lastKeyDown = t;
+      if (key.text) push({ kind: 'x', text: key.text, t: t });
+    } else {
+      push({ kind: 'u', code: key.code, key: key.key, mods: mods, repeat: false, t: t });
+      if (key.ctrl) push({ kind: 'u', code: 'ControlLeft', key: 'Control', mods: 0, repeat: false, t: t });
+    }
+  }
+  DoudingPad.build($('pad-left'), $('pad-right'), padPress);
+  function showPad(on) {
+    padOn = on;
+    document.body.classList.toggle('with-pad', on);
+    $('pad').hidden = !on;
+    $('pad-toggle').textContent = on ? '隐藏屏幕按键' : '显示屏幕按键';
+    fit();
+  }
+  $('pad-toggle').addEventListener('click', function () {
+    showPad(!padOn);
+    try { localStorage.setItem('douding-pad', padOn ? 'on' : 'off'); } catch (e) { }
+  });
+  // The phone's own keyboard, for names, passwords and commands.
+  $('pad-type').addEventListener('click', function () { term.focus(); });
+
+  // ---- the terminal fills what the window leaves it
+  function cellBox() {
+    var s = term.element && term.element.querySelector('.xterm-screen');
+    if (!s) return null;
+    var r = s.getBoundingClientRect();
+    return r.width > 0 && r.height > 0 ? r : null;
+  }
+  // The largest font at which the grid fits `w` x `h`, from its size at the
+  // font it has now (cells scale with the font, give or take rounding).
+  function fontFor(w, h, box, font) {
+    var f = font * Math.min(w / box.width, h / box.height);
+    return Math.max(6, Math.floor(f * 4) / 4);
+  }
+  // Where the grid goes and how much room it has there: beside the panels
+  // or with them folded below (whichever gives the larger grid; below, the
+  // panels scroll into view); with the pad, its halves beside the grid on a
+  // window on its side, the pad below it on an upright one.
+  var GAP = 10;     // around the grid
+  var ASIDE = 300;  // the panels beside it
+  function room(layout, vw, vh) {
+    var head = $('top').getBoundingClientRect().height;
+    var note = $('notice').hidden ? 0 : $('notice').getBoundingClientRect().height;
+    switch (layout) {
+    case 'side': return { w: vw - ASIDE - 3 * GAP, h: vh - head - note - 2 * GAP };
+    case 'below': return { w: vw - 2 * GAP, h: vh - head - note - 2 * GAP };
+    case 'split': return { w: vw - 2 * Math.min(260, Math.max(150, vw * 0.2)) - 2 * GAP, h: vh - note - 2 * GAP };
+    default: return { w: vw - 2 * GAP, h: vh * 0.55 };  // 'stack'
+    }
+  }
+  function fit() {
+    var box = cellBox();
+    if (!box) return;
+    var font = term.options.fontSize;
+    var vw = document.documentElement.clientWidth, vh = window.innerHeight;
+    var layout;
+    if (padOn) {
+      layout = vw > vh ? 'split' : 'stack';
+    } else {
+      var side = room('side', vw, vh), below = room('below', vw, vh);
+      layout = fontFor(side.w, side.h, box, font) >= 0.9 * fontFor(below.w, below.h, box, font) ? 'side' : 'below';
+    }
+    document.body.dataset.layout = layout;
+    var r = room(layout, vw, vh);
+    var want = fontFor(r.w, r.h, box, font);
+    if (want === font && box.width <= r.w + 0.5 && box.height <= r.h + 0.5) return;
+    term.options.fontSize = want;
+    // Rounding of cells may still leave it a little too large.
+    for (var i = 0; i < 20 && term.options.fontSize > 6; i++) {
+      var now = cellBox();
+      if (!now || (now.width <= r.w + 0.5 && now.height <= r.h + 0.5)) break;
+      term.options.fontSize = term.options.fontSize - 0.25;
+    }
+    try {
+      localStorage.setItem('douding-font', JSON.stringify({ size: innerWidth + 'x' + innerHeight, font: term.options.fontSize }));
+    } catch (e) { }
+  }
+  douding.fit = fit;
+  var fitTimer = null;
+  function fitSoon() {
+    if (fitTimer) return;
+    fitTimer = requestAnimationFrame(function () { fitTimer = null; fit(); });
+  }
+  window.addEventListener('resize', fitSoon);
+  if (window.visualViewport) visualViewport.addEventListener('resize', fitSoon);
+  document.addEventListener('fullscreenchange', fitSoon);
+  if (document.fonts && document.fonts.ready) document.fonts.ready.then(fitSoon);
+
+  // ---- focus: the terminal keeps the keyboard; every panel button, dialog
+  // and upload gives it back, cancelled or not. With the pad, the phone's
+  // keyboard opens only when asked for.
+  function refocus() {
+    if (padOn && touch) return;
     setTimeout(function () { term.focus(); }, 0);
+  }
+  douding.refocus = refocus;
+  document.addEventListener('click', function (e) {
+    var t = e.target;
+    if (t && (t.id === 'upload' || t.htmlFor === 'upload' || t.tagName === 'SELECT')) return;
+    if (t && t.closest && t.closest('#pad')) return;
+    refocus();
+  });
+  // A file chooser or a confirmation closed: the window has the focus back.
+  window.addEventListener('focus', function () {
+    var a = document.activeElement;
+    if (!a || a === document.body || a.id === 'upload') refocus();
+  });
+
+  // ---- the palette
+  var paletteEl = $('palette');
+  Object.keys(PALETTES).forEach(function (k) {
+    var o = document.createElement('option');
+    o.value = k;
+    o.textContent = PALETTES[k].name;
+    paletteEl.appendChild(o);
+  });
+  paletteEl.value = paletteName;
+  paletteEl.addEventListener('change', function () {
+    paletteName = paletteEl.value;
+    term.options.theme = PALETTES[paletteName].theme;
+    try { localStorage.setItem('douding-palette', paletteName); } catch (e) { }
+    refocus();
   });
 
   // ---- full screen, with the keyboard kept from the browser where possible
-  var fsButton = document.getElementById('fullscreen');
+  var fsButton = $('fullscreen');
   fsButton.addEventListener('click', function () {
     if (document.fullscreenElement) { document.exitFullscreen(); return; }
     document.documentElement.requestFullscreen().then(function () {
       if (navigator.keyboard && navigator.keyboard.lock) return navigator.keyboard.lock();
     }).catch(function (err) {
-      document.getElementById('keys-note').textContent = '无法进入全屏或锁定键盘：' + err.message;
+      $('keys-note').textContent = '无法进入全屏或锁定键盘：' + err.message;
     });
   });
   document.addEventListener('fullscreenchange', function () {
@@ -102,29 +295,164 @@
     if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
   });
 
-  // ---- storage: loaded by the game's module before main, written back after
-  // every whole-file write (one sync at a time, in order).
-  var syncing = Promise.resolve();
-  douding.storageReady = function (fs, home) {
-    douding.fs = fs;
+  function setStatus(text) { $('status').textContent = text; }
+
+  // A line or two under the terminal, with a button.
+  function notice(text, button, onClick) {
+    $('notice-text').textContent = text;
+    var b = $('notice-button');
+    b.hidden = !button;
+    b.textContent = button || '';
+    b.onclick = onClick || null;
+    $('notice').hidden = false;
+    fitSoon();
+  }
+  function noNotice() { $('notice').hidden = true; fitSoon(); }
+
+  // ---- one tab at a time on the store
+  var scope = DoudingStore.scope();
+  var lockName = 'douding ' + scope;
+  var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(lockName) : null;
+  var releaseLock = null;
+  var syncing = Promise.resolve(true);
+
+  // Holds the lock until this tab stops; resolves once it has it. A tab
+  // that finds it taken says so and waits: for the other tab to close, or
+  // for the player to take over.
+  var heldFrom = null;  // takes the lock once it is granted (or stolen)
+  function claim() {
+    if (!navigator.locks) return Promise.resolve();  // no Web Locks: no guard
+    return new Promise(function (resolve) {
+      var got = false;
+      heldFrom = function () {
+        // A grant that comes after this tab stopped holds nothing.
+        if (got || douding.stopped) return null;
+        got = true;
+        resolve();
+        return new Promise(function (r) { releaseLock = r; });
+      };
+      navigator.locks.request(lockName, { ifAvailable: true }, function (lock) {
+        if (lock) return heldFrom();
+        busy();
+        navigator.locks.request(lockName, heldFrom).catch(stolen);
+        return null;
+      }).catch(stolen);
+    });
+  }
+  function busy() {
+    term.write('\x1b[2J\x1b[H\x1b[93m这个游戏已在另一个标签页或窗口里运行。\x1b[0m\r\n\r\n' +
+      '同一时间只能在一个地方玩，这样进度不会互相覆盖。\r\n' +
+      '关闭另一个标签页后，这里会自动开始；也可以点下面的按钮在这里接着玩：\r\n' +
+      '另一个标签页会先保存好，然后停下。\r\n');
+    setStatus('等待另一个标签页');
+    notice('这个游戏已在另一个标签页里运行。', '在这里玩', takeOver);
+  }
+  function takeOver() {
+    $('notice-button').disabled = true;
+    if (channel) channel.postMessage({ type: 'take-over' });
+    // A tab that does not answer (frozen, or an older page) loses the lock.
+    setTimeout(function () {
+      if (releaseLock || !navigator.locks || !heldFrom) return;
+      navigator.locks.request(lockName, { steal: true }, heldFrom).catch(stolen);
+    }, 3000);
+  }
+  // Another tab asks for the game: the last writes finish, then this tab
+  // stops and lets go.
+  function stop(why) {
+    if (douding.stopped) return;
+    douding.stopped = true;
+    holdClock();
+    douding.events.length = 0;
+    var wrote = syncing;
+    syncing = new Promise(function () { });  // nothing more is written from here
+    wrote.then(function () {
+      if (releaseLock) releaseLock();
+      releaseLock = null;
+      term.write('\x1b[0m\x1b[2J\x1b[H\x1b[93m游戏已在另一个标签页里接着玩，这里已停下。\x1b[0m\r\n\r\n' +
+        '这里的进度在停下之前都已保存。\r\n');
+      setStatus('已被另一个标签页接管');
+      notice(why, '在这里继续玩', function () {
+        try { sessionStorage.setItem('douding-take-over', '1'); } catch (e) { }
+        location.reload();
+      });
+    });
+  }
+  function stolen(err) {
+    if (err && err.name === 'AbortError') stop('游戏已被另一个标签页接管。');
+  }
+  if (channel) {
+    channel.onmessage = function (m) {
+      if (m.data && m.data.type === 'take-over' && releaseLock) stop('游戏已被另一个标签页接管。');
+    };
+  }
+
+  // ---- storage: loaded before main, written back after every change,
+  // one write at a time, in order
+  var store = null, seen = new Map();
+  // Started as soon as the page runs, beside the program's download and
+  // compile: the lock, then the store's records.
+  // The database opens while the lock is asked for; nothing is read from it
+  // before this tab holds the lock.
+  var opened = DoudingStore.open(scope);
+  opened.catch(function () { });
+  var records = Promise.all([newBuild(), claim()]).then(function () {
+    try { sessionStorage.removeItem('douding-take-over'); } catch (e) { }
+    noNotice();
+    return opened;
+  }).then(function (s) {
+    store = s;
+    return s.load();
+  }).catch(function (err) {
+    console.warn('douding: stored files could not be loaded', err);
+    setStatus('浏览器的存储不可用：这次的进度不会保存');
+    return [];
+  });
+  douding.openStorage = function (fs, home) {
     douding.home = home;
-    refreshDesktop();
+    return records.then(function (recs) {
+      DoudingStore.restore(fs, home, recs);
+      seen = DoudingStore.scan(fs, home);
+      douding.fs = fs;
+      refreshDesktop();
+    });
   };
+  // A tab that asked to take over before its reload does so at once.
+  (function () {
+    var again = false;
+    try { again = sessionStorage.getItem('douding-take-over') === '1'; } catch (e) { }
+    if (again && channel) channel.postMessage({ type: 'take-over' });
+  })();
+
   douding.persist = function () {
+    if (douding.stopped) return syncing;
     syncing = syncing.then(function () {
-      return new Promise(function (resolve) {
-        douding.fs.syncfs(false, function (err) {
-          if (err) console.warn('douding: storage write failed', err);
-          resolve(!err);
-        });
+      if (!store || !douding.fs) return false;
+      var now = DoudingStore.scan(douding.fs, douding.home);
+      var d = DoudingStore.diff(seen, now);
+      if (!d.puts.length && !d.removes.length) return true;
+      return store.commit(d.puts, d.removes).then(function () {
+        seen = now;
+        return true;
+      }, function (err) {
+        console.warn('douding: storage write failed', err);
+        return false;
       });
     }).then(function (ok) { refreshDesktop(); return ok; });
     return syncing;
   };
 
+  // The game read an account's save code: that account is logged in.
+  douding.fileRead = function (path) {
+    var m = /^\/douding\/user\/([^/]+)\/userdata\/info\.bqz$/.exec(path);
+    if (m && m[1] !== douding.account) {
+      douding.account = m[1];
+      refreshCode();
+    }
+  };
+
   // ---- the desktop: a folder of the storage, listed beside the terminal
-  var listEl = document.getElementById('desktop');
-  var noteEl = document.getElementById('desktop-note');
+  var listEl = $('desktop');
+  var noteEl = $('desktop-note');
   function setNote(text) { noteEl.textContent = text; }
   function desktopPath() { return douding.home + '/desktop'; }
   function isDir(fs, path) {
@@ -159,8 +487,50 @@
       li.appendChild(b);
       listEl.appendChild(li);
     });
+    refreshCode();
   }
   douding.refreshDesktop = refreshDesktop;
+
+  // ---- the save code: what userdata.txt holds, and the step a terminal
+  // player does with cp (into the logged-in account's info.bqz)
+  function readText(path) {
+    try { return douding.fs.readFile(path); } catch (e) { return null; }
+  }
+  function latestCode() {
+    return douding.fs ? readText(douding.home + '/userdata.txt') : null;
+  }
+  function infoPath(name) { return douding.home + '/user/' + name + '/userdata/info.bqz'; }
+  function refreshCode() {
+    var code = latestCode();
+    var text = code ? new TextDecoder().decode(code).trim() : '';
+    $('save-code').textContent = text || '（还没有）';
+    var who = douding.account;
+    $('save-account').textContent = who ? '账号：' + who : '（还没有登录）';
+    $('save-copy').disabled = !(code && who && isDir(douding.fs, douding.home + '/user/' + who + '/userdata'));
+  }
+  $('save-copy').addEventListener('click', function () {
+    var code = latestCode(), who = douding.account;
+    if (!code || !who) return;
+    var text = new TextDecoder().decode(code).trim();
+    var ok = window.confirm('把存档码 ' + text + ' 写入账号“' + who + '”的 info.bqz？\n' +
+      '该账号原来的存档码会被替换；下次登录时读入。');
+    if (!ok) { refocus(); return; }
+    var fs = douding.fs, path = infoPath(who), tmp = path + '.tmp-page';
+    try {
+      // Whole or not at all, as the game writes its files.
+      fs.writeFile(tmp, code);
+      fs.rename(tmp, path);
+    } catch (e) {
+      try { fs.unlink(tmp); } catch (e2) { }
+      $('save-note').textContent = '写入失败：' + e.message;
+      refocus();
+      return;
+    }
+    douding.persist().then(function (saved) {
+      $('save-note').textContent = saved ? '已写入“' + who + '”的 info.bqz：' + text : '写入失败：浏览器的存储拒绝了写入';
+      refocus();
+    });
+  });
 
   // Every file under a folder, paths relative to the desktop.
   function collect(fs, base, rel, out) {
@@ -220,39 +590,90 @@
       return douding.persist().then(function () { return prefix.length ? prefix[0] : entries[0].path[0]; });
     });
   };
-  document.getElementById('upload').addEventListener('change', function (ev) {
+  var upload = $('upload');
+  upload.addEventListener('change', function (ev) {
     var file = ev.target.files && ev.target.files[0];
     ev.target.value = '';
-    if (!file || !douding.fs) return;
+    if (!file || !douding.fs) { refocus(); return; }
     file.arrayBuffer().then(function (buf) {
       return douding.unzipToDesktop(file.name, new Uint8Array(buf));
     }).then(function (folder) {
       setNote('已放到桌面：' + folder);
     }).catch(function (err) {
       setNote('上传失败：' + err.message);
-    }).then(function () { term.focus(); });
+    }).then(refocus);
   });
+  upload.addEventListener('cancel', refocus);
 
   // ---- the end of a game
   douding.gameOver = function (status, message) {
+    if (douding.stopped) return;
     douding.ended = { status: status, message: message };
     var text = status === 0 ? '游戏已结束。' : '游戏已结束（状态 ' + status + '）。';
     // The reason, when the game printed one (as a terminal build would).
     if (!message && douding.stderr.length) message = douding.stderr[douding.stderr.length - 1];
     if (message) text += ' ' + message;
-    document.getElementById('ended-text').textContent = text;
-    document.getElementById('ended').hidden = false;
-    document.getElementById('status').textContent = '已结束';
-    document.getElementById('restart').focus();
+    notice(text, '重新开始', function () { location.reload(); });
+    setStatus('已结束');
+    $('notice-button').focus();
   };
-  document.getElementById('restart').addEventListener('click', function () { location.reload(); });
+
+  // ---- installed and offline: the service worker keeps this build's
+  // files; a newer build it fetched is taken at the next start, before the
+  // game runs, never half-way.
+  function newBuild() {
+    var sw = navigator.serviceWorker;
+    if (!sw || !sw.getRegistration) return Promise.resolve();
+    return sw.getRegistration().then(function (reg) {
+      if (!reg || !reg.waiting || !sw.controller) return;
+      return new Promise(function (resolve) {
+        var timer = setTimeout(resolve, 3000);
+        sw.addEventListener('controllerchange', function () {
+          clearTimeout(timer);
+          location.reload();
+        });
+        reg.waiting.postMessage({ type: 'take-over' });
+      });
+    }).catch(function () { });
+  }
+  function registerWorker() {
+    if (!navigator.serviceWorker || location.protocol === 'file:') return;
+    navigator.serviceWorker.register('sw.js').catch(function (err) {
+      console.log('douding: no offline copy (' + err.message + ')');
+    });
+  }
+
+  // The pad where a finger is the main pointer, unless the player chose.
+  var padChoice = null;
+  try { padChoice = localStorage.getItem('douding-pad'); } catch (e) { }
+  showPad(padChoice ? padChoice === 'on' : touch);
+  if (!padOn || !touch) term.focus();
+
+  // The program compiled early (index.html); where that failed (a host that
+  // does not send the wasm type), compiled from its bytes.
+  function instantiate(imports, receive) {
+    window.doudingWasm.then(function (m) {
+      return WebAssembly.instantiate(m, imports).then(function (i) { receive(i, m); });
+    }, function () {
+      return fetch('douding.wasm').then(function (r) { return r.arrayBuffer(); }).then(function (b) {
+        return WebAssembly.instantiate(b, imports);
+      }).then(function (r) { receive(r.instance, r.module); });
+    }).catch(function (err) {
+      setStatus('游戏无法载入：' + err.message);
+    });
+    return {};
+  }
 
   window.Module = {
+    instantiateWasm: window.doudingWasm ? instantiate : undefined,
     print: function (t) { console.log(t); },
     printErr: function (t) { douding.stderr.push(t); console.warn(t); },
     onRuntimeInitialized: function () {
       douding.runtimeMs = performance.now();
-      document.getElementById('status').textContent = '';
+      setStatus('');
+      fit();
+      // After the start: the worker's first download never slows it.
+      setTimeout(registerWorker, 1000);
     }
   };
 })();

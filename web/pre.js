@@ -1,15 +1,13 @@
-// Runs inside the game's module before main: the game folder is the page's
-// IndexedDB storage, loaded whole before the game starts.
+// Runs inside the game's module before main: the game folder is loaded from
+// the page's storage (web/store.js) before the game starts, once this tab
+// holds the game (another tab may be playing it).
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   var home = '/douding';
   FS.mkdir(home);
-  FS.mount(IDBFS, {}, home);
   addRunDependency('douding-storage');
-  FS.syncfs(true, function (err) {
-    if (err) console.warn('douding: stored files could not be loaded', err);
+  window.douding.openStorage(FS, home).then(function () {
     try { FS.mkdir(home + '/desktop'); } catch (e) { }
-    window.douding.storageReady(FS, home);
     removeRunDependency('douding-storage');
   });
 });

@@ -96,6 +96,8 @@ class Page {
 
   // The visible screen as lines of text (wide characters once).
   async screen() {
+    // A page that reloads itself (a new build taken at its start) has no
+    // screen for a moment.
     return this.page.evaluate(() => {
       const t = window.douding && window.douding.term;
       if (!t) return '';
@@ -106,6 +108,9 @@ class Page {
         out.push(line ? line.translateToString(true) : '');
       }
       return out.join('\n');
+    }).catch(e => {
+      if (/context was destroyed|navigation/i.test(String(e))) return '';
+      throw e;
     });
   }
 

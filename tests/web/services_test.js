@@ -83,9 +83,9 @@ run('services', async p => {
   await p.load();
   await p.login('broken', 'secret').catch(() => {});
   await p.waitFor(BAD_CODE, 'the save code error');
-  await p.page.waitForSelector('#ended:not([hidden])', { timeout: 5000 });
-  const ended = await p.page.$eval('#ended-text', e => e.textContent);
+  await p.page.waitForSelector('#notice:not([hidden])', { timeout: 5000 });
+  const ended = await p.page.$eval('#notice-text', e => e.textContent);
   check(ended.includes('游戏已结束') && ended.includes('1'), 'the end line: ' + ended);
-  await Promise.all([p.page.waitForNavigation(), p.page.click('#restart')]);
+  await Promise.all([p.page.waitForNavigation(), p.page.click('#notice-button')]);
   await p.waitFor('1.登录账号', 'the start menu after the restart');
 });

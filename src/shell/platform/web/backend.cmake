@@ -33,15 +33,19 @@ function(douding_web_program)
     # lets it do so on the page's one thread.
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
     -sALLOW_MEMORY_GROWTH=1
-    -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+    -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free
     --pre-js ${DOUDING_WEB_PAGE}/pre.js
+    # The game's clock is the page's, which a hidden tab can hold still.
+    --js-library ${DOUDING_WEB_PAGE}/clock.js
     --embed-file ${CMAKE_SOURCE_DIR}/strings@/opt/douding/strings)
-  set_property(TARGET douding APPEND PROPERTY LINK_DEPENDS ${DOUDING_WEB_PAGE}/pre.js
+  set_property(TARGET douding APPEND PROPERTY LINK_DEPENDS ${DOUDING_WEB_PAGE}/pre.js ${DOUDING_WEB_PAGE}/clock.js
                ${CMAKE_SOURCE_DIR}/strings/notice1.bqz ${CMAKE_SOURCE_DIR}/strings/notice2.bqz)
 
   set(out "")
   foreach(pair "index.html;index.html" "page.js;page.js" "page.css;page.css" "zip.js;zip.js" "recordings.js;recordings.js"
+               "store.js;store.js" "palettes.js;palettes.js" "pad.js;pad.js"
+               "manifest.webmanifest;manifest.webmanifest" "icons/icon-192.png;icon-192.png" "icons/icon-512.png;icon-512.png"
                "node_modules/@xterm/xterm/lib/xterm.js;xterm.js" "node_modules/@xterm/xterm/css/xterm.css;xterm.css")
     list(GET pair 0 from)
     list(GET pair 1 to)
@@ -52,6 +56,13 @@ function(douding_web_program)
   endforeach()
   add_custom_target(douding_page ALL DEPENDS ${out})
   add_dependencies(douding douding_page)
+  # The service worker names every file of this build with its hash: made
+  # after the program and the page's files are in place.
+  add_custom_command(OUTPUT ${DOUDING_WEB_SITE}/sw.js
+    COMMAND node ${DOUDING_WEB_PAGE}/build_site.js ${DOUDING_WEB_SITE}
+    DEPENDS ${out} douding ${DOUDING_WEB_PAGE}/sw.js ${DOUDING_WEB_PAGE}/build_site.js
+    VERBATIM)
+  add_custom_target(douding_offline ALL DEPENDS ${DOUDING_WEB_SITE}/sw.js)
 
   # The same program under node, for replaying scripts through the page's
   # code (tests/web/same_transcripts.py); not part of the page.

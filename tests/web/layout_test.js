@@ -1,0 +1,133 @@
+// The page in windows of every size: the 88x31 grid whole on screen at the
+// largest font that fits (beside the panels, or with them folded below),
+// growing with the window; on phones with the pad, upright and on its side
+// (screenshots in build/web-artifacts/layout-*.png). The palettes: every
+// colour readable on the ground, dark and bright apart, the Windows one a
+// choice that is kept. The keyboard back in the terminal after the panels'
+// buttons, a cancelled upload and a declined confirmation.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { run, check, sleep, SOURCE } = require('./pagelib.js');
+const palettes = require('../../web/palettes.js');
+
+const START = '1.登录账号';
+const ART = path.join(SOURCE, 'build', 'web-artifacts');
+
+function luminance(hex) {
+  const c = [1, 3, 5].map(i => parseInt(hex.substr(i, 2), 16) / 255)
+    .map(v => v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4));
+  return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+}
+function contrast(a, b) {
+  const x = luminance(a), y = luminance(b);
+  return (Math.max(x, y) + 0.05) / (Math.min(x, y) + 0.05);
+}
+
+async function grid(p) {
+  return p.page.evaluate(() => {
+    const r = document.querySelector('.xterm-screen').getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, font: douding.term.options.fontSize,
+      rows: douding.term.rows, cols: douding.term.cols, layout: document.body.dataset.layout,
+      vw: document.documentElement.clientWidth, vh: window.innerHeight, scrollX: document.documentElement.scrollWidth };
+  });
+}
+function whole(g, what) {
+  check(g.rows === 31 && g.cols === 88, `${what}: the grid is 88x31`);
+  check(g.left >= 0 && g.top >= 0 && g.right <= g.vw + 0.5 && g.bottom <= g.vh + 0.5,
+    `${what}: the whole grid is on screen without scrolling: ${JSON.stringify(g)}`);
+  check(g.scrollX <= g.vw, `${what}: nothing sticks out sideways`);
+}
+async function focused(p) { return p.page.evaluate(() => document.activeElement === douding.term.textarea); }
+
+run('layout', async p => {
+  // Readable: 4.5:1 for every colour the game writes in, pairs apart.
+  const t = palettes.readable.theme;
+  for (const name of ['red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white']) {
+    const bright = 'bright' + name[0].toUpperCase() + name.slice(1);
+    for (const n of [name, bright]) check(contrast(t[n], t.background) >= 4.5, `${n} ${t[n]} is readable on the ground`);
+    check(luminance(t[bright]) / luminance(t[name]) >= 1.4, `${name} and ${bright} stay apart`);
+  }
+  check(contrast(t.brightBlack, t.background) >= 4.5 && contrast(t.foreground, t.background) >= 4.5, 'grey and the default');
+
+  const sizes = [[1280, 720], [1920, 1080], [1024, 768], [800, 600]];
+  let last = 0;
+  for (const [w, h] of sizes) {
+    await p.page.setViewport({ width: w, height: h });
+    if (w === 1280) await p.load();
+    await p.waitFor(START, 'the start menu');
+    await sleep(100);
+    const g = await grid(p);
+    whole(g, `${w}x${h}`);
+    if (w === 1920) check(g.font > last, 'a larger window, a larger font: ' + g.font);
+    last = g.font;
+    await p.page.screenshot({ path: path.join(ART, `layout-${w}x${h}.png`) });
+  }
+  check((await grid(p)).layout === 'below', 'a narrow window folds the panels below');
+
+  // Focus after a panel button, a cancelled upload, a declined question.
+  await p.page.setViewport({ width: 1280, height: 720 });
+  await p.page.click('#fullscreen').catch(() => {});
+  await sleep(100);
+  if (await p.page.evaluate(() => !!document.fullscreenElement)) await p.page.evaluate(() => document.exitFullscreen());
+  await sleep(100);
+  check(await focused(p), 'the keyboard is back after the full-screen button');
+  const [chooser] = await Promise.all([p.page.waitForFileChooser({ timeout: 3000 }), p.page.click('label[for="upload"]')]);
+  await chooser.cancel();
+  await p.page.evaluate(() => document.getElementById('upload').dispatchEvent(new Event('cancel')));
+  await sleep(100);
+  check(await focused(p), 'the keyboard is back after a cancelled upload');
+  await p.writeFile('userdata.txt', 'Wa000');
+  await p.account('tester', 'secret', 'Q0000');
+  await p.login('tester', 'secret');
+  await p.waitFor('第一章节', 'the main menu');
+  const line = await p.page.evaluate(() => [document.getElementById('save-code').textContent, document.getElementById('save-account').textContent]);
+  check(line[0] === 'Wa000' && line[1] === '账号：tester', 'the save code line names the code and the account: ' + line);
+  if (0) check(await p.page.evaluate(() => document.getElementById('save-code').textContent === 'Wa000' &&
+    document.getElementById('save-account').textContent === '账号：tester'), 'the save code line names the code and the account');
+  p.page.once('dialog', d => d.dismiss());
+  await p.page.click('#save-copy');
+  await sleep(200);
+  check((await p.readFile('user/tester/userdata/info.bqz')) === 'Q0000', 'declined: the account keeps its code');
+  check(await focused(p), 'the keyboard is back after a declined question');
+  p.page.once('dialog', d => d.accept());
+  await p.page.click('#save-copy');
+  await p.page.waitForFunction(() => document.getElementById('save-note').textContent.includes('已写入'), { timeout: 3000 });
+  check((await p.readFile('user/tester/userdata/info.bqz')) === 'Wa000', 'accepted: the code is the account\'s');
+  check(await focused(p), 'the keyboard is back after the copy');
+  await p.load();
+  await p.login('tester', 'secret');
+  await p.waitFor('第二章节:暂未解锁(1/7)', 'the copied progress at the next login');
+
+  // The Windows palette, chosen and kept.
+  await p.page.select('#palette', 'windows');
+  check(await focused(p), 'the keyboard is back after the palette');
+  await p.load();
+  await p.waitFor(START, 'the start menu');
+  check(await p.page.evaluate(() => douding.term.options.theme.blue === '#0037da'), 'the Windows palette is kept');
+  await p.page.select('#palette', 'readable');
+
+  // The pad on request, then phones.
+  await p.page.click('#pad-toggle');
+  await sleep(100);
+  whole(await grid(p), 'the pad on request');
+  const phones = [[390, 844], [844, 390]];
+  for (const [w, h] of phones) {
+    await p.closeTab();
+    await p.page.setViewport({ width: w, height: h, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+    const cdp = await p.page.createCDPSession();
+    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await p.load();
+    await p.waitFor(START, 'the start menu');
+    await sleep(100);
+    const g = await grid(p);
+    whole(g, `the phone at ${w}x${h}`);
+    check(await p.page.evaluate(() => !document.getElementById('pad').hidden), 'the pad on a touch screen');
+    if (w < h) check(g.right - g.left >= w * 0.9, 'upright, the grid fills the width: ' + JSON.stringify(g));
+    const pad = await p.page.evaluate(() => document.getElementById('pad-left').getBoundingClientRect().toJSON());
+    if (w < h) check(pad.top >= g.bottom, 'upright, the pad is below the grid');
+    else check(pad.right <= g.left, 'on its side, the pad is beside the grid');
+    check(g.font >= 7.5, 'a readable font: ' + g.font);
+    await p.page.screenshot({ path: path.join(ART, `layout-${w}x${h}.png`) });
+  }
+});

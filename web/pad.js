@@ -1,0 +1,91 @@
+// The on-screen key pad for touch screens: each key is pressed while a
+// finger is on it and released when the finger lifts, so held keys are as
+// exact as on a keyboard. W/A/S/D sit under the left thumb, digits, letters
+// and Enter under the right; typed lines go through the phone's own keyboard.
+(function () {
+  'use strict';
+
+  // [label, code, key, text, ctrl]
+  function k(label, code, key, text, ctrl) { return { label: label, code: code, key: key, text: text, ctrl: !!ctrl }; }
+  function letter(c) { return k(c, 'Key' + c, c.toLowerCase(), c.toLowerCase()); }
+  function digit(d) { return k(d, 'Digit' + d, d, d); }
+  function chord(label, c) {
+    // What a terminal sends for Ctrl with the letter.
+    return k(label, 'Key' + c, c.toLowerCase(), String.fromCharCode(c.charCodeAt(0) & 31), true);
+  }
+
+  var LEFT = [
+    [null, letter('W'), null],
+    [letter('A'), letter('S'), letter('D')],
+    [chord('枪↑', 'W'), chord('枪←', 'A'), chord('枪↓', 'S'), chord('枪→', 'D')],
+    [chord('跳过 Ctrl+Z', 'Z'), chord('设置 Ctrl+E', 'E')]
+  ];
+  var RIGHT = [
+    ['1', '2', '3', '4', '5'].map(digit),
+    ['6', '7', '8', '9', '0'].map(digit),
+    ['B', 'C', 'E', 'G', 'I'].map(letter),
+    ['K', 'L', 'N', 'T', 'Y'].map(letter),
+    [letter('X'), k('空格', 'Space', ' ', ' '), k('⌫', 'Backspace', 'Backspace', '\x7f'),
+      k('回车', 'Enter', 'Enter', '\r')]
+  ];
+
+  // Builds the pad into `left` and `right`; `press(key, down)` is called at
+  // every touch and release.
+  function build(left, right, press) {
+    function cluster(el, rows, side) {
+      el.textContent = '';
+      rows.forEach(function (row) {
+        var r = document.createElement('div');
+        r.className = 'pad-row';
+        row.forEach(function (key) {
+          if (!key) {
+            var gap = document.createElement('span');
+            gap.className = 'pad-gap';
+            r.appendChild(gap);
+            return;
+          }
+          var b = document.createElement('button');
+          b.type = 'button';
+          b.className = 'pad-key' + (key.ctrl ? ' pad-chord' : '') + (key.label.length > 2 ? ' pad-wide' : '');
+          b.textContent = key.label;
+          b.dataset.code = key.code;
+          if (key.ctrl) b.dataset.ctrl = '1';
+          b.tabIndex = -1;
+          var pointers = new Set();
+          function down(e) {
+            e.preventDefault();
+            if (b.setPointerCapture && e.pointerId !== undefined) {
+              try { b.setPointerCapture(e.pointerId); } catch (err) { }
+            }
+            if (pointers.size === 0) {
+              b.classList.add('down');
+              press(key, true);
+            }
+            pointers.add(e.pointerId);
+          }
+          function up(e) {
+            if (!pointers.has(e.pointerId)) return;
+            e.preventDefault();
+            pointers.delete(e.pointerId);
+            if (pointers.size === 0) {
+              b.classList.remove('down');
+              press(key, false);
+            }
+          }
+          b.addEventListener('pointerdown', down);
+          b.addEventListener('pointerup', up);
+          b.addEventListener('pointercancel', up);
+          // No focus, no text selection, no menu from a long press.
+          b.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+          r.appendChild(b);
+        });
+        el.appendChild(r);
+      });
+      el.dataset.side = side;
+    }
+    cluster(left, LEFT, 'left');
+    cluster(right, RIGHT, 'right');
+  }
+
+  window.DoudingPad = { build: build };
+})();
