@@ -18,9 +18,13 @@
   // starts at it, so nothing is measured and drawn twice at the start.
   var FONT = 16;
   var sizeKey = innerWidth + 'x' + innerHeight;
+  var settled = null;  // the room the font was last fitted to, and that font
   try {
     var last = JSON.parse(localStorage.getItem('douding-font') || 'null');
-    if (last && last.size === sizeKey && last.font >= 6 && last.font <= 64) FONT = last.font;
+    if (last && last.size === sizeKey && last.font >= 6 && last.font <= 64) {
+      FONT = last.font;
+      settled = last;
+    }
   } catch (e) { }
   var term = new Terminal({
     cols: 88,
@@ -220,8 +224,14 @@
     }
     document.body.dataset.layout = layout;
     var r = room(layout, vw, vh);
+    var fits = box.width <= r.w + 0.5 && box.height <= r.h + 0.5;
+    // The same room and cells as when this font was found: the font one
+    // step larger did not fit then (each try re-measures every glyph).
+    var place = layout + ' ' + r.w + 'x' + r.h;
+    var cells = box.width + 'x' + box.height;
+    if (fits && settled && settled.place === place && settled.cells === cells && settled.font === font) return;
     var want = fontFor(r.w, r.h, box, font);
-    if (want === font && box.width <= r.w + 0.5 && box.height <= r.h + 0.5) return;
+    if (want === font && fits) return;
     term.options.fontSize = want;
     // Rounding of cells may still leave it a little too large.
     for (var i = 0; i < 20 && term.options.fontSize > 6; i++) {
@@ -229,8 +239,11 @@
       if (!now || (now.width <= r.w + 0.5 && now.height <= r.h + 0.5)) break;
       term.options.fontSize = term.options.fontSize - 0.25;
     }
+    var after = cellBox();
+    settled = { size: innerWidth + 'x' + innerHeight, place: place, cells: after ? after.width + 'x' + after.height : '',
+      font: term.options.fontSize };
     try {
-      localStorage.setItem('douding-font', JSON.stringify({ size: innerWidth + 'x' + innerHeight, font: term.options.fontSize }));
+      localStorage.setItem('douding-font', JSON.stringify(settled));
     } catch (e) { }
   }
   douding.fit = fit;

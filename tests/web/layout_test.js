@@ -1,6 +1,7 @@
 // The page in windows of every size: the 88x31 grid whole on screen at the
 // largest font that fits (beside the panels, or with them folded below),
-// growing with the window; on phones with the pad, upright and on its side
+// growing with the window, kept without fitting again on a reload in a
+// window of the same size; on phones with the pad, upright and on its side
 // (screenshots in build/web-artifacts/layout-*.png). The palettes: every
 // colour readable on the ground, dark and bright apart, the Windows one a
 // choice that is kept. The keyboard back in the terminal after the panels'
@@ -64,6 +65,32 @@ run('layout', async p => {
     await p.page.screenshot({ path: path.join(ART, `layout-${w}x${h}.png`) });
   }
   check((await grid(p)).layout === 'below', 'a narrow window folds the panels below');
+
+  // A reload in a window of the same size starts at the font found last and
+  // fits nothing again: each try at another font re-measures every glyph.
+  for (const [w, h] of [[1360, 800], [800, 600]]) {
+    await p.page.setViewport({ width: w, height: h });
+    await p.load();
+    await p.waitFor(START, 'the start menu');
+    await sleep(300);
+    const before = await grid(p);
+    const hook = await p.page.evaluateOnNewDocument(() => {
+      window.fontTries = 0;
+      const set = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (k, v) {
+        if (k === 'douding-font') window.fontTries++;
+        return set.call(this, k, v);
+      };
+    });
+    await p.load();
+    await p.waitFor(START, 'the start menu');
+    await sleep(300);
+    const after = await grid(p);
+    const tries = await p.page.evaluate(() => window.fontTries);
+    await p.page.removeScriptToEvaluateOnNewDocument(hook.identifier);
+    check(after.font === before.font && tries === 0,
+      `${w}x${h}: the reload keeps font ${before.font} without fitting again (${after.font}, ${tries} tries)`);
+  }
 
   // Focus after a panel button, a cancelled upload, a declined question.
   await p.page.setViewport({ width: 1280, height: 720 });
