@@ -24,6 +24,7 @@ const TO_DOOR = 'SSSDDDDDSDDSSAAASAAAA';
 const KICK = 'SAAAA';
 const CLEARED_EIGHT = '第二章节:管道追踪(已通关)';
 const ENDING = '你终于';
+const WON = '恭喜通关v1.1.1的全部内容!';
 const NAME = '小明';
 const PASSWORD = 'douding8';
 
@@ -134,8 +135,14 @@ run('touch', async p => {
     }, 10);
   });
   await tap(p, 'KeyX');
+  // The ending story plays out: a Ctrl+Z skip must be let go before the
+  // main menu polls the keystrokes the flight queued, which a driver's touch
+  // on a loaded machine cannot promise (level8_test skips it by keyboard).
+  // The key after it is harmless on the main menu should a queued one have
+  // taken the story's last wait already.
   await p.waitFor(ENDING, 'the ending story', 20000);
-  await tap(p, 'KeyZ', 60, true);
+  await p.waitFor(s => s.includes(WON) || s.includes(CLEARED_EIGHT), 'the win after the ending story', 30000);
+  await tap(p, 'KeyX');
   await p.waitFor(CLEARED_EIGHT, 'the main menu with chapter 2 cleared', 20000);
   const written = await p.page.evaluate(() => window.written);
   check(written.includes('累计里程:235') && !written.includes('过关失败'), 'the flight by touch reached the exit');
