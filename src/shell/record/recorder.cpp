@@ -216,23 +216,17 @@ void Recorder::sleep_until(std::int64_t deadline_ms) {
     after_sleep();
 }
 
-std::int64_t Recorder::steady_ms() {
-    std::int64_t now = inner_.steady_ms();
+std::int64_t Recorder::clock_read(Tag t, std::int64_t now, std::int64_t& last) {
     before_event();
-    enc_.tag(Tag::Steady);
-    enc_.s(now - m_.clock);
-    m_.clock = now;
+    enc_.tag(t);
+    enc_.s(now - last);
+    last = now;
     return now;
 }
 
-std::int64_t Recorder::wall_time() {
-    std::int64_t now = inner_.wall_time();
-    before_event();
-    enc_.tag(Tag::Wall);
-    enc_.s(now - m_.wall);
-    m_.wall = now;
-    return now;
-}
+std::int64_t Recorder::steady_ms() { return clock_read(Tag::Steady, inner_.steady_ms(), m_.clock); }
+
+std::int64_t Recorder::wall_time() { return clock_read(Tag::Wall, inner_.wall_time(), m_.wall); }
 
 void Recorder::message_box(std::string_view caption, std::string_view text) {
     m_.mark('b', static_cast<std::int64_t>(caption.size()));
