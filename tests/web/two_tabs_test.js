@@ -11,13 +11,10 @@ const os = require('os');
 const path = require('path');
 const { serve } = require('../../web/serve.js');
 const { run, check, sleep } = require('./pagelib.js');
+const { START, REGISTERED, READ_OK, MAIN_MENU } = require('./texts.js');
 
-const START = '1.登录账号';
-const REGISTERED = '注册成功！已保存用户数据';
 const BUSY = '这个游戏已在另一个标签页或窗口里运行。';
 const STOPPED = '游戏已在另一个标签页里接着玩，这里已停下。';
-const READ_OK = '玩家数据读取成功!按任意键开始游戏';
-const MAIN_MENU = '第一章节:矩阵探秘(冒险中)';
 
 async function register(p, name, password) {
   await p.waitFor(START, 'the start menu');
