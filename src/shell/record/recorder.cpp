@@ -36,9 +36,7 @@ void Recorder::check() {
     m_.dirty = false;
 }
 
-void Recorder::window() {
-    int c = 0, r = 0;
-    if (!inner_.window_size(c, r) || (c == cols_ && r == rows_)) return;
+void Recorder::window_event(int c, int r) {
     before_event();
     enc_.tag(Tag::Window);
     enc_.u(static_cast<std::uint64_t>(c));
@@ -47,17 +45,16 @@ void Recorder::window() {
     rows_ = r;
 }
 
+void Recorder::window() {
+    int c = 0, r = 0;
+    if (inner_.window_size(c, r) && (c != cols_ || r != rows_)) window_event(c, r);
+}
+
 // A window too small for the game, while the last call waited: its size,
 // then the size now (window()).
 void Recorder::held_up() {
     int c = 0, r = 0;
-    if (!inner_.was_too_small(c, r)) return;
-    before_event();
-    enc_.tag(Tag::Window);
-    enc_.u(static_cast<std::uint64_t>(c));
-    enc_.u(static_cast<std::uint64_t>(r));
-    cols_ = c;
-    rows_ = r;
+    if (inner_.was_too_small(c, r)) window_event(c, r);
 }
 
 std::int64_t Recorder::waited() {

@@ -97,6 +97,8 @@ private:
     void answer(int slot, bool value);
     void check();
     void window();
+    // Writes the window's size down as `c` x `r`.
+    void window_event(int c, int r);
     void held_up();
     std::int64_t waited();
     void after_sleep();
