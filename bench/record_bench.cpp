@@ -169,18 +169,25 @@ void BM_Level8Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Level8Frame)->Arg(0)->Arg(1);
 
-// An hour of level 8 (72000 steps) recorded: its size.
+// An hour of level 8 (72000 steps) flown on `c`, a recorder or a replay,
+// which is then finished.
+template <class C>
+void fly_hour(C& c) {
+    dd::set_console(&c);
+    dd::reset_state(0);
+    dd::flight::Flight fl = flight_at(2);
+    std::int64_t step = 0;
+    for (int i = 0; i < 72000; ++i) step = fly(c, fl, step);
+    c.finish(0);
+    dd::set_console(nullptr);
+}
+
+// An hour of level 8 recorded: its size.
 std::string hour_of_level8() {
     Instant con;
     std::string bytes;
     rec::Recorder r(con, rec::Header{}, [&](std::string_view b) { bytes.append(b); });
-    dd::set_console(&r);
-    dd::reset_state(0);
-    dd::flight::Flight fl = flight_at(2);
-    std::int64_t step = 0;
-    for (int i = 0; i < 72000; ++i) step = fly(r, fl, step);
-    r.finish(0);
-    dd::set_console(nullptr);
+    fly_hour(r);
     return bytes;
 }
 
@@ -238,13 +245,7 @@ void BM_Level8HourReplay(benchmark::State& state) {
         std::ostream os(&nowhere);
         plat::ScriptConsole shown(rec::transcript_items(r), os);
         rec::Replay rp(r, shown, rec::ReplayOptions{});
-        dd::set_console(&rp);
-        dd::reset_state(0);
-        dd::flight::Flight fl = flight_at(2);
-        std::int64_t step = 0;
-        for (int i = 0; i < 72000; ++i) step = fly(rp, fl, step);
-        rp.finish(0);
-        dd::set_console(nullptr);
+        fly_hour(rp);
         if (rp.first_difference()) state.SkipWithError("the replay differs");
     }
 }

@@ -16,6 +16,8 @@ import sys
 import tempfile
 import time
 
+from savelib import files_under, game_command
+
 SAVES = ("type 3\ntype abc old\nkey none\ntype 1\nkey none\n"    # export
          "type 3\ntype abc old\nkey none\ntype 2\nkey none\n"    # import
          "type 1\ntype abc\ntype old\ntype 0\nkey none\n"
@@ -39,11 +41,9 @@ def lay(folder, files):
 
 def tree(folder):
     out = {}
-    for root, dirs, files in os.walk(folder):
-        for name in files:
-            p = os.path.join(root, name)
-            with open(p, "rb") as f:
-                out[os.path.relpath(p, folder).replace(os.sep, "/")] = f.read()
+    for p in files_under(folder):
+        with open(p, "rb") as f:
+            out[os.path.relpath(p, folder).replace(os.sep, "/")] = f.read()
     return out
 
 
@@ -65,13 +65,8 @@ def run(command, home, script, kill_after=None):
 
 
 def main():
-    args = sys.argv[1:]
-    emulator = []
-    while args and args[0] == "--emulator":
-        emulator.append(args[1])
-        args = args[2:]
-    command = emulator + [args[0]]
-    runs = int(args[1]) if len(args) > 1 else 40
+    command, rest = game_command(sys.argv[1:])
+    runs = int(rest[0]) if rest else 40
     rng = random.Random(20)
     failures = []
     with tempfile.TemporaryDirectory(prefix="douding-kill-") as top:

@@ -20,6 +20,8 @@ import tempfile
 import termios
 import time
 
+from savelib import files_under, game_command
+
 BUSY = 75
 
 
@@ -50,20 +52,14 @@ def read_until(fd, needle, seconds):
 
 def tree(folder):
     out = {}
-    for root, _, files in os.walk(folder):
-        for name in files:
-            p = os.path.join(root, name)
-            out[p] = (os.stat(p).st_mtime_ns, open(p, "rb").read())
+    for p in files_under(folder):
+        with open(p, "rb") as f:
+            out[p] = (os.stat(p).st_mtime_ns, f.read())
     return out
 
 
 def main():
-    args = sys.argv[1:]
-    emulator = []
-    while args and args[0] == "--emulator":
-        emulator.append(args[1])
-        args = args[2:]
-    command = emulator + [args[0]]
+    command, _ = game_command(sys.argv[1:])
     failures = []
     with tempfile.TemporaryDirectory(prefix="douding-lock-") as top:
         # The line names the folder as the system spells it (under wine a

@@ -8,11 +8,8 @@ const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { run, sleep, check, SOURCE } = require('./pagelib.js');
+const { START, REGISTERED, READ_OK, MAIN_MENU } = require('./texts.js');
 
-const START = '1.登录账号';
-const REGISTERED = '注册成功！已保存用户数据';
-const READ_OK = '玩家数据读取成功!按任意键开始游戏';
-const MAIN_MENU = '第一章节:矩阵探秘(冒险中)';
 const LEVEL1_CLEARED = '第二章节:暂未解锁(1/7)';
 const SAVED = './file/userdata.txt修改已生效:';
 const VERIFIED = '验证成功，按任意键继续';

@@ -2,8 +2,8 @@
 // before the boss wakes blows up (the misfire) and puts the player back.
 'use strict';
 const { check } = require('./pagelib.js');
+const { MAIN_MENU } = require('./texts.js');
 
-const MAIN_MENU = '第一章节:矩阵探秘(冒险中)';
 const RULE = '规则2:触发boss前,不要试图使用任何武器!';
 const BLOWN = '你试图用能量手枪打破规则2';
 const GO_ON = '按任意键继续游戏';

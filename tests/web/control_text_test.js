@@ -4,8 +4,8 @@
 // they were.
 'use strict';
 const { run, check } = require('./pagelib.js');
+const { MAIN_MENU } = require('./texts.js');
 
-const MAIN_MENU = '第一章节:矩阵探秘(冒险中)';
 const HEAD = 'HEAD-of-notice-17';  // a notice's head is 17 bytes
 const BODY = 'ab\x1b]0;pwned\x07c\x1b[2Jd';
 const SHOWN = 'ab\uFFFD]0;pwned\uFFFDc\uFFFD[2Jd';

@@ -10,9 +10,9 @@
 const fs = require('fs');
 const path = require('path');
 const { run, check, sleep, SOURCE } = require('./pagelib.js');
+const { START } = require('./texts.js');
 const palettes = require('../../web/palettes.js');
 
-const START = '1.登录账号';
 const ART = path.join(SOURCE, 'build', 'web-artifacts');
 
 function luminance(hex) {

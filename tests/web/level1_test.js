@@ -2,19 +2,9 @@
 // opening story, the walk to the door, the kick, the unlock and its reward.
 'use strict';
 const { run, sleep, check } = require('./pagelib.js');
+const { MAIN_MENU, SELECT, RATING, HINT_START, HINT_NO_KEY, UNLOCK, CLEARED_ONE, TO_DOOR, KICK } = require('./texts.js');
 
-const MAIN_MENU = '第一章节:矩阵探秘(冒险中)';
-const SELECT = '开始冒险吧!';
-const RATING = '综合难度:1.0 坑人指数:0.6';
-const HINT_START = '尝试着使用W,A,S,D控制角色进入大门吧!';
-const HINT_NO_KEY = '你没有钥匙打不开门,钥匙就在地图的某个角落,加油!';
-const UNLOCK = '恭喜解锁第二关:千万别手欠!';
 const COINS = '恭喜获得:[金币]x10';
-const CLEARED_ONE = '第二章节:暂未解锁(1/7)';
-// From the start down column 1, along row 4, round to the door; thrown back
-// to (7,5); down and left to kick the door.
-const TO_DOOR = 'SSSDDDDDSDDSSAAASAAAA';
-const KICK = 'SAAAA';
 
 run('level1', async p => {
   await p.load();

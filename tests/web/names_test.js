@@ -6,8 +6,8 @@
 //   node names_test.js [SITE]
 'use strict';
 const { run, check } = require('./pagelib.js');
+const { START } = require('./texts.js');
 
-const START = '1.登录账号';
 const BACK = '按任意键返回开始界面...';
 const MADE = '注册成功！已保存用户数据';
 const TAKEN = '错误：该用户名已被注册，无法重复创建！';

@@ -10,8 +10,8 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 const { serve } = require('../../web/serve.js');
 const { run, check, sleep, SOURCE } = require('./pagelib.js');
+const { START } = require('./texts.js');
 
-const START = '1.登录账号';
 const built = path.resolve(process.argv[2] || path.join(SOURCE, 'build', 'web'));
 // A copy the test may change, as a new build would.
 const site = fs.mkdtempSync(path.join(os.tmpdir(), 'douding-site-'));

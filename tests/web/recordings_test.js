@@ -8,8 +8,8 @@ const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { run, check, sleep, SOURCE } = require('./pagelib.js');
+const { MAIN_MENU } = require('./texts.js');
 
-const MAIN_MENU = '第一章节:矩阵探秘(冒险中)';
 const SHOP = '咕噜的良心商店-童叟无欺';
 
 run('recordings', async p => {

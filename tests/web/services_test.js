@@ -5,8 +5,8 @@
 const fs = require('fs');
 const path = require('path');
 const { run, sleep, check, SOURCE } = require('./pagelib.js');
+const { MAIN_MENU } = require('./texts.js');
 
-const MAIN_MENU = '第一章节:矩阵探秘(冒险中)';
 const LOADING = '资源加载中,请稍候...';
 const UP_TO_DATE = '已是最新版本';
 const CONSOLE = '控制台(第1页)';

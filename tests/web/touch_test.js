@@ -8,20 +8,9 @@
 const fs = require('fs');
 const path = require('path');
 const { run, sleep, check, SOURCE } = require('./pagelib.js');
+const { START, REGISTERED, READ_OK, MAIN_MENU, SELECT, RATING, HINT_START, HINT_NO_KEY, UNLOCK, CLEARED_ONE, TO_DOOR, KICK } = require('./texts.js');
 const { plan, stats, toFirstFrame, steer } = require('./flightlib.js');
 
-const START = '1.登录账号';
-const REGISTERED = '注册成功！已保存用户数据';
-const READ_OK = '玩家数据读取成功!按任意键开始游戏';
-const MAIN_MENU = '第一章节:矩阵探秘(冒险中)';
-const SELECT = '开始冒险吧!';
-const RATING = '综合难度:1.0 坑人指数:0.6';
-const HINT_START = '尝试着使用W,A,S,D控制角色进入大门吧!';
-const HINT_NO_KEY = '你没有钥匙打不开门,钥匙就在地图的某个角落,加油!';
-const UNLOCK = '恭喜解锁第二关:千万别手欠!';
-const CLEARED_ONE = '第二章节:暂未解锁(1/7)';
-const TO_DOOR = 'SSSDDDDDSDDSSAAASAAAA';
-const KICK = 'SAAAA';
 const CLEARED_EIGHT = '第二章节:管道追踪(已通关)';
 const ENDING = '你终于';
 const WON = '恭喜通关v1.1.1的全部内容!';

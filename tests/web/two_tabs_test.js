@@ -11,33 +11,31 @@ const os = require('os');
 const path = require('path');
 const { serve } = require('../../web/serve.js');
 const { run, check, sleep } = require('./pagelib.js');
+const { START, REGISTERED, READ_OK, MAIN_MENU } = require('./texts.js');
 
-const START = '1.登录账号';
-const REGISTERED = '注册成功！已保存用户数据';
 const BUSY = '这个游戏已在另一个标签页或窗口里运行。';
 const STOPPED = '游戏已在另一个标签页里接着玩，这里已停下。';
-const READ_OK = '玩家数据读取成功!按任意键开始游戏';
-const MAIN_MENU = '第一章节:矩阵探秘(冒险中)';
 
-async function register(p, name, password) {
+// Menu item `item` of the start menu, then a name (typed as committed
+// text, as from an input method) and a password.
+async function nameAndPassword(p, item, name, password) {
   await p.waitFor(START, 'the start menu');
-  await p.typeLine('2');
+  await p.typeLine(item);
   await p.page.keyboard.sendCharacter(name);
   await sleep(50);
   await p.press('Enter');
   await p.typeLine(password);
+}
+
+async function register(p, name, password) {
+  await nameAndPassword(p, '2', name, password);
   await p.waitFor(REGISTERED, `${name} registered`);
   await p.press('KeyX');
   await p.waitFor(START, 'the start menu after registering');
 }
 
 async function logsIn(p, name, password) {
-  await p.waitFor(START, 'the start menu');
-  await p.typeLine('1');
-  await p.page.keyboard.sendCharacter(name);
-  await sleep(50);
-  await p.press('Enter');
-  await p.typeLine(password);
+  await nameAndPassword(p, '1', name, password);
   await p.typeLine('0');
   await p.waitFor(READ_OK, `${name} logs in`);
   await p.press('KeyX');

@@ -36,9 +36,7 @@ void Recorder::check() {
     m_.dirty = false;
 }
 
-void Recorder::window() {
-    int c = 0, r = 0;
-    if (!inner_.window_size(c, r) || (c == cols_ && r == rows_)) return;
+void Recorder::window_event(int c, int r) {
     before_event();
     enc_.tag(Tag::Window);
     enc_.u(static_cast<std::uint64_t>(c));
@@ -47,17 +45,16 @@ void Recorder::window() {
     rows_ = r;
 }
 
+void Recorder::window() {
+    int c = 0, r = 0;
+    if (inner_.window_size(c, r) && (c != cols_ || r != rows_)) window_event(c, r);
+}
+
 // A window too small for the game, while the last call waited: its size,
 // then the size now (window()).
 void Recorder::held_up() {
     int c = 0, r = 0;
-    if (!inner_.was_too_small(c, r)) return;
-    before_event();
-    enc_.tag(Tag::Window);
-    enc_.u(static_cast<std::uint64_t>(c));
-    enc_.u(static_cast<std::uint64_t>(r));
-    cols_ = c;
-    rows_ = r;
+    if (inner_.was_too_small(c, r)) window_event(c, r);
 }
 
 std::int64_t Recorder::waited() {
@@ -216,23 +213,17 @@ void Recorder::sleep_until(std::int64_t deadline_ms) {
     after_sleep();
 }
 
-std::int64_t Recorder::steady_ms() {
-    std::int64_t now = inner_.steady_ms();
+std::int64_t Recorder::clock_read(Tag t, std::int64_t now, std::int64_t& last) {
     before_event();
-    enc_.tag(Tag::Steady);
-    enc_.s(now - m_.clock);
-    m_.clock = now;
+    enc_.tag(t);
+    enc_.s(now - last);
+    last = now;
     return now;
 }
 
-std::int64_t Recorder::wall_time() {
-    std::int64_t now = inner_.wall_time();
-    before_event();
-    enc_.tag(Tag::Wall);
-    enc_.s(now - m_.wall);
-    m_.wall = now;
-    return now;
-}
+std::int64_t Recorder::steady_ms() { return clock_read(Tag::Steady, inner_.steady_ms(), m_.clock); }
+
+std::int64_t Recorder::wall_time() { return clock_read(Tag::Wall, inner_.wall_time(), m_.wall); }
 
 void Recorder::message_box(std::string_view caption, std::string_view text) {
     m_.mark('b', static_cast<std::int64_t>(caption.size()));

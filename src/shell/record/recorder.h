@@ -97,9 +97,13 @@ private:
     void answer(int slot, bool value);
     void check();
     void window();
+    // Writes the window's size down as `c` x `r`.
+    void window_event(int c, int r);
     void held_up();
     std::int64_t waited();
     void after_sleep();
+    // Writes a clock's reading `now` as the step from `last`, which it becomes.
+    std::int64_t clock_read(Tag t, std::int64_t now, std::int64_t& last);
     // Runs a console call that may stop the run, writing the stop down.
     template <class F>
     auto guarded(F&& f) -> decltype(f());

@@ -128,6 +128,10 @@ void Replay::compare(bool has_check, std::uint32_t want) {
 
 void Replay::checkpoint() {
     if (run_left_ > 0) diverge("the game waits for the player where the recording holds a held key or a sleep");
+    compare_next();
+}
+
+void Replay::compare_next() {
     const Event* e = peek();
     if (e && e->tag == Tag::Check) {
         ++next_;
@@ -295,15 +299,7 @@ void Replay::after_sleep(std::int64_t requested) {
         late = e->a;
     }
     m_.clock += late;
-    if (m_.tick_due()) {
-        const Event* e = peek();
-        if (e && e->tag == Tag::Check) {
-            ++next_;
-            compare(true, static_cast<std::uint32_t>(e->a));
-        } else {
-            compare(false, 0);
-        }
-    }
+    if (m_.tick_due()) compare_next();
     // A window too small held the sleep up: the message for that long.
     if (o_.live) {
         player_wait(requested + late, false);

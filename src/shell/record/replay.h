@@ -107,6 +107,8 @@ private:
     [[noreturn]] void diverge(const std::string& why);
     void checkpoint();
     void compare(bool has_check, std::uint32_t want);
+    // Compares the screen with the next event's checksum, if it is one.
+    void compare_next();
     // A held poll, a sleep: true when its answer is as before; a flip or a
     // late sleep is left next.
     bool quiet();
