@@ -137,7 +137,9 @@ protected:
         S s = t.state;
         set_picture(s, t.before);
         typename S::End end = turn(level, s, t.chord, t.then);
-        if (t.end) EXPECT_EQ(end, *t.end);
+        if (t.end) {
+            EXPECT_EQ(end, *t.end);
+        }
         EXPECT_EQ(picture_of(s), overlay(t.before, t.changes));
         if (t.also) t.also(s);
     }
