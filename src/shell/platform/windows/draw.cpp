@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "shell/platform/windows/font.h"
 #include "shell/platform/windows/screen_cells.h"
 
 namespace plat::win {
@@ -16,7 +15,7 @@ void write_text(Buffer& b, WORD attr, std::wstring_view text) {
     }
     // Cells of our own, so that a wide character takes two whatever the
     // console makes of it; the console's own way where they cannot be.
-    if (!console_shows_cells() || !write_cells(b.h, attr, text, CLEAR_ATTR))
+    if (!write_cells(b.h, attr, text, CLEAR_ATTR))
         while (!text.empty()) {
             DWORD done = 0;
             DWORD n = static_cast<DWORD>(std::min<std::size_t>(text.size(), 16384));

@@ -92,7 +92,7 @@ void WinScreen::draw(const std::vector<Run>& runs) {
     blank(*target);
     // The whole frame as cells in one write.
     Grid g(1, 0, CLEAR_ATTR);
-    bool cells = console_shows_cells() && grid_at_cursor(target->h, CLEAR_ATTR, g);
+    bool cells = grid_at_cursor(target->h, CLEAR_ATTR, g);
     if (cells)
         for (const Run& r : runs) add_text(g, widen(r.utf8), r.attr);
     CONSOLE_SCREEN_BUFFER_INFO info;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "shell/platform/windows/font.h"
+
 namespace plat::win {
 
 static_assert(LEADING == COMMON_LVB_LEADING_BYTE && TRAILING == COMMON_LVB_TRAILING_BYTE);
@@ -35,7 +37,7 @@ bool write_row_cells(HANDLE h, const Grid& g, int row, int first, int last, SHOR
 
 bool grid_at_cursor(HANDLE h, WORD blank_attr, Grid& g) {
     COORD cursor, size;
-    if (!origin(h, cursor, size)) return false;
+    if (!console_shows_cells() || !origin(h, cursor, size)) return false;
     g = Grid(size.X, cursor.X, blank_attr);
     return true;
 }

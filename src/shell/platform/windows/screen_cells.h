@@ -19,7 +19,8 @@ namespace plat::win {
 bool put_cells(HANDLE h, const Grid& g, bool whole);
 
 // A grid laid out from the cursor of `h`; false when the buffer cannot be
-// asked.
+// asked, or the console does not show cells (console_shows_cells): the
+// caller then writes the console's own way.
 bool grid_at_cursor(HANDLE h, WORD blank_attr, Grid& g);
 
 // Adds UTF-16 text to a grid.
