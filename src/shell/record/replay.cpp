@@ -59,21 +59,29 @@ Replay::Replay(const Recording& r, plat::Console& out, ReplayOptions o)
 [[noreturn]] void Replay::diverge(const std::string& why) { throw Diverged{next_ + 1, why}; }
 
 const Event* Replay::peek() {
-    while (next_ < r_.events.size()) {
-        const Event& e = r_.events[next_];
-        if (e.tag == Tag::Window) {
-            cols_ = static_cast<int>(e.a);
-            rows_ = static_cast<int>(e.b);
-            if (too_small()) {
-                small_cols_ = cols_;
-                small_rows_ = rows_;
+    for (;;) {
+        while (next_ < r_.events.size()) {
+            const Event& e = r_.events[next_];
+            if (e.tag == Tag::Window) {
+                cols_ = static_cast<int>(e.a);
+                rows_ = static_cast<int>(e.b);
+                if (too_small()) {
+                    small_cols_ = cols_;
+                    small_rows_ = rows_;
+                }
+            } else if (e.tag == Tag::Path) {
+                paths_.push_back(e.s);
+            } else if (e.tag != Tag::Marker) {
+                // Markers are for tools: the game's own calls make them again.
+                return &e;
             }
-        } else if (e.tag == Tag::Path) {
-            paths_.push_back(e.s);
-        } else {
-            return &e;
+            ++next_;
         }
-        ++next_;
+        if (r_.complete || !o_.more) break;
+        // A session still being recorded: what the game drew is shown while
+        // the player's next answer is awaited.
+        out_.flush();
+        if (!o_.more()) break;
     }
     if (!r_.complete) throw CutShort{next_};
     return nullptr;
@@ -426,6 +434,10 @@ void Replay::controls() {
 }
 
 void Replay::live_wait(std::int64_t ms, bool input) {
+    if (o_.pacer) {
+        o_.pacer->wait(*this, ms, input);
+        return;
+    }
     if (input && ms > o_.longest_wait_ms) ms = o_.longest_wait_ms;
     owed_ms_ += static_cast<double>(ms) / speed_;
     out_.flush();

@@ -15,6 +15,7 @@
 #include "shell/platform/terminal.h"
 #include "shell/record/format.h"
 #include "shell/record/session.h"
+#include "shell/record/watch_driver.h"
 #include "shell/screen_size.h"
 #include "shell/state.h"
 
@@ -39,11 +40,15 @@ int run_replay(const ReplayArgs& a) {
                      "douding: warning: %s was recorded by douding %s (game %s), this is %s (game %s): "
                      "screens may differ\n",
                      file, r.header.program.c_str(), r.header.game.c_str(), DOUDING_VERSION, DOUDING_GAME_HASH);
+    if (a.index) return print_index(r, a.file);
+    if (!a.asciicast.empty()) return export_asciicast(r, a.file, a.asciicast);
     bool live = !a.transcript && !a.check;
     if (live && !plat::has_terminal()) {
         std::fputs("douding: --replay needs a terminal; use --transcript or --check to replay headless\n", stderr);
         return cli::EXIT_USAGE;
     }
+    // In a terminal: with the seek keys and the status line (watch_driver).
+    if (live) return replay_in_terminal(r, a.file, a.from);
     // The replay touches no file of the player's: the recording answers.
     dd::reset_state(r.header.seed);
     // --check alone: the transcript goes nowhere (an hour of level 8 would

@@ -12,6 +12,9 @@ struct ReplayArgs {
     std::string file;
     bool transcript = false;
     bool check = false;
+    bool index = false;     // list the markers
+    std::string from;       // begin at this input or time
+    std::string asciicast;  // write an asciicast file here
 };
 
 // Returns the exit status.
