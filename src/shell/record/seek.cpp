@@ -323,8 +323,9 @@ void Player::wait(Replay& rp, std::int64_t ms, bool input) {
     }
     at_input_ = player;
     if (input && ms > o_.replay.longest_wait_ms) ms = o_.replay.longest_wait_ms;
-    // At the live edge the player's pause was spent in real time already.
-    if (live_ && input) ms = 0;
+    // At the live edge the player's pause was spent in real time already,
+    // and what the player did since is shown at once, not a block late.
+    if (live_ && (input || answer_ahead(rp))) ms = 0;
     owed_ms_ += static_cast<double>(ms) / speed_;
     term_.flush();
     show_status(rp, true);
@@ -345,13 +346,37 @@ void Player::wait(Replay& rp, std::int64_t ms, bool input) {
     at_input_ = false;
 }
 
+bool Player::answer_ahead(const Replay& rp) const {
+    for (std::size_t i = rp.position(); i < r_.events.size(); ++i) {
+        switch (r_.events[i].tag) {
+        case Tag::Key:
+        case Tag::Line:
+        case Tag::HiddenLine:
+        case Tag::LineEnd:
+        case Tag::KeyEnd:
+        case Tag::Box:
+        case Tag::HeldFlip:
+        case Tag::Stop:
+        case Tag::End:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 bool Player::more(Replay& rp) {
     if (target_ != 0) {
         // Caught up: the screen of the present (or the furthest there is).
         if (target_ != PRESENT) pause_on_arrival_ = true;
         arrive();
     }
+    // What the game drew ends its frame, which erases below it: the status
+    // line again.
     term_.flush();
+    live_ = !paused_;
+    show_status(rp, true);
     for (;;) {
         live_ = !paused_;
         if (!paused_) {

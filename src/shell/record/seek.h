@@ -68,6 +68,8 @@ private:
         std::uint64_t to;
     };
     bool more(Replay& rp);
+    // Following: the player has answered since the point replayed.
+    bool answer_ahead(const Replay& rp) const;
     void controls(Replay& rp);
     void key(Replay& rp, int c);
     void go_to(std::uint64_t to, bool pause);
