@@ -396,7 +396,8 @@ bool Player::more(Replay& rp) {
 }
 
 void Player::controls(Replay& rp) {
-    for (;;) {
+    // Keys after a jump wait until it has landed: each counts from there.
+    while (target_ == 0) {
         int c = term_.take_char();
         if (c < 0) return;
         key(rp, c);
@@ -440,10 +441,10 @@ void Player::key(Replay& rp, int c) {
         go_to(at_input_ || count_ == 0 ? (count_ > 1 ? count_ - 1 : 1) : count_, true);
         break;
     case '[':
-        go_to(marker_before(), false);
+        go_to(marker_before(), true);
         break;
     case ']':
-        go_to(marker_after(), false);
+        go_to(marker_after(), true);
         break;
     case 'g':
     case 'G':
@@ -451,10 +452,10 @@ void Player::key(Replay& rp, int c) {
         typed_.clear();
         break;
     case plat::CHAR_HOME:
-        go_to(1, false);
+        go_to(1, true);
         break;
     case plat::CHAR_END:
-        go_to(o_.follow ? PRESENT : last_input(), false);
+        go_to(o_.follow ? PRESENT : last_input(), true);
         break;
     case 'q':
     case 'Q':
@@ -478,7 +479,7 @@ void Player::go_to(std::uint64_t to, bool pause) {
         if (to == PRESENT) paused_ = false;
         return;
     }
-    pause_on_arrival_ = pause || (paused_ && to != PRESENT);
+    pause_on_arrival_ = to != PRESENT && (pause || paused_);
     bool back = ended_ || (to != PRESENT && (to < count_ || (to == count_ && !at_input_)));
     if (back) throw Seek{to};
     // Forward: on without drawing until there.

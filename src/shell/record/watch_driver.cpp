@@ -99,6 +99,7 @@ int replay_in_terminal(const Recording& r, const std::string& file, const std::s
             o.start_at = std::min<std::uint64_t>(f.input, ix.input_ms.size());
         }
         if (o.start_at == 0) o.start_at = 1;
+        o.pause_at_start = true;
     }
     std::unique_ptr<plat::Console> term = plat::make_terminal_console({dd::SCREEN_COLS, dd::SCREEN_ROWS});
     o.status = status_line(*term);
