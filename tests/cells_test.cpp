@@ -1,11 +1,11 @@
-// The Windows console's cells (src/shell/platform/windows/cells.*): the
+// The Windows console's cells (src/shell/platform/frontend/wincon/cells.*): the
 // game's text laid out as a terminal lays it out, each wide character in
 // two cells of its own. Pure code: tested on every build.
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "shell/platform/windows/cells.h"
+#include "shell/platform/frontend/wincon/cells.h"
 
 namespace {
 

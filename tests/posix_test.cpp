@@ -26,7 +26,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/platform/posix/console.h"
+#include "shell/platform/frontend/terminal/console.h"
 #include "support/harness.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "shell/platform/interactive/console.h"
 #include "shell/platform/interactive/term_screen.h"
 #include "shell/platform/term/decoder.h"
-#include "shell/platform/web/console_web.h"
-#include "shell/platform/windows/keys.h"
-#include "shell/platform/windows/runs.h"
+#include "shell/platform/frontend/page/console_web.h"
+#include "shell/platform/frontend/wincon/keys.h"
+#include "shell/platform/frontend/wincon/runs.h"
 #include "support/harness.h"
 
 namespace {
