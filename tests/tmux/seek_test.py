@@ -45,8 +45,9 @@ CASES = [
     (["End", ","], INPUTS - 1),
     (["End", "Home"], 1),
     (["g", "9", "9", "9", "Enter"], INPUTS),
-    (["g", "5", "Enter", "g", "1", "2", "Escape"], 5),
     (["g", "1", "2", "BSpace", "Enter"], 1),
+    # Last: a terminal's Esc followed at once by a key reads as Alt+key.
+    (["g", "5", "Enter", "g", "1", "2", "Escape"], 5),
 ]
 
 

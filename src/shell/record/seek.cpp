@@ -1,6 +1,7 @@
 #include "shell/record/seek.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 
 #include "shell/record/files_tap.h"
