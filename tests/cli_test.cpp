@@ -151,7 +151,7 @@ TEST_F(Cli, RecordingsReplayCheckAndRefuse) {
     std::string old;
     rec::Encoder enc([&](std::string_view b) { old.append(b); });
     enc.header(r.header);
-    for (const rec::Event& e : r.events) rec::put(enc, e);
+    for (const rec::Event& e : r.events()) rec::put(enc, e);
     enc.flush();
     test::spit("old.ddrec", old);
     auto warned = run("--replay old.ddrec --check");

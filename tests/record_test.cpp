@@ -71,14 +71,16 @@ TEST(RecordFormat, EveryEventComesBackAsWritten) {
     EXPECT_EQ(r.header.start_steady, -5);
     EXPECT_EQ(r.header.cols, 100);
     EXPECT_TRUE(r.header.script);
-    ASSERT_EQ(r.events.size(), events.size());
+    std::vector<rec::Event> got = r.events();
+    ASSERT_EQ(got.size(), events.size());
+    EXPECT_EQ(r.count, events.size());
     for (std::size_t i = 0; i < events.size(); ++i) {
         SCOPED_TRACE(rec::tag_name(events[i].tag));
-        EXPECT_EQ(r.events[i].tag, events[i].tag);
-        EXPECT_EQ(r.events[i].a, events[i].a);
-        EXPECT_EQ(r.events[i].b, events[i].b);
-        EXPECT_EQ(r.events[i].c, events[i].c);
-        EXPECT_EQ(r.events[i].s, events[i].s);
+        EXPECT_EQ(got[i].tag, events[i].tag);
+        EXPECT_EQ(got[i].a, events[i].a);
+        EXPECT_EQ(got[i].b, events[i].b);
+        EXPECT_EQ(got[i].c, events[i].c);
+        EXPECT_EQ(got[i].s, events[i].s);
     }
 }
 
@@ -346,7 +348,8 @@ TEST_F(RecordSession, TheUpdateFetchReplaysFromItsResult) {
     rec::Recording r;
     std::string why;
     ASSERT_TRUE(rec::decode(rec.bytes, r, why)) << why;
-    EXPECT_EQ(std::count_if(r.events.begin(), r.events.end(), [](const rec::Event& e) { return e.tag == rec::Tag::Fetch; }), 1);
+    std::vector<rec::Event> all = r.events();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const rec::Event& e) { return e.tag == rec::Tag::Fetch; }), 1);
     // Replayed elsewhere, with the site changed: nothing is fetched.
     env_.set("DOUDING_SITE", "http://127.0.0.1:1");
     Replayed again = replay_game(rec.bytes, true);
@@ -360,14 +363,14 @@ TEST_F(RecordSession, AChangedGameIsCaughtWhereItFirstDiffers) {
     std::string why;
     ASSERT_TRUE(rec::decode(rec.bytes, r, why)) << why;
     // The same answers, but one screen checksum off: as if a text changed.
+    std::vector<rec::Event> events = r.events();
     std::size_t at = 0;
-    for (std::size_t i = 0; i < r.events.size(); ++i)
-        if (r.events[i].tag == rec::Tag::Check) at = i;
+    for (std::size_t i = 0; i < events.size(); ++i)
+        if (events[i].tag == rec::Tag::Check) at = i;
     ASSERT_GT(at, 0u);
     std::size_t first = 0;
-    while (r.events[first].tag != rec::Tag::Check) ++first;
-    r.events[first].a ^= 1;
-    std::vector<rec::Event> events(r.events.begin(), r.events.end());
+    while (events[first].tag != rec::Tag::Check) ++first;
+    events[first].a ^= 1;
     Replayed again = replay_game(file_of(events, r.header), true);
     EXPECT_EQ(again.end.how, rec::Outcome::Differs);
     EXPECT_EQ(again.end.input, first + 1);

@@ -1,6 +1,7 @@
 #include "shell/record/files_tap.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace rec {
 
@@ -140,22 +141,25 @@ dd::Locked RecordingFiles::lock_dir(const std::string& d) {
 
 const Event& ReplayFiles::event(FileOp op, const std::string& path) {
     const Event& e = r_.take(Tag::File, "a file");
-    const std::string* was = r_.path(e.b);
+    const std::string_view* was = r_.path(e.b);
     if (static_cast<FileOp>(e.a) != op || !was || *was != path)
         throw Diverged{r_.position(), "the game asks for another file than the recording's (" + path + ")"};
     return e;
 }
 
-std::optional<std::string> ReplayFiles::read_file(const std::string& p, std::size_t, std::string* why) {
+std::optional<std::string> ReplayFiles::read_file(const std::string& p, std::size_t cap, std::string* why) {
     const Event& e = event(FileOp::Read, p);
     switch (e.c) {
     case READ_NEW:
-        last_[p] = e.s;
+        // The game would have refused it: no recording of it holds more.
+        if (e.s.size() > cap) throw Diverged{r_.position(), "a file larger than the game reads (" + p + ")"};
+        last_[p] = r_.text(e);
         return e.s;
     case READ_SAME: {
         auto it = last_.find(p);
         if (it == last_.end()) throw Diverged{r_.position(), "a file read again that was never read"};
-        return it->second;
+        if (it->second.size() > cap) throw Diverged{r_.position(), "a file larger than the game reads (" + p + ")"};
+        return std::string(it->second);
     }
     case READ_WITHHELD:
         // A password record: the check's recorded verdict stands for it.

@@ -61,7 +61,7 @@ public:
 private:
     const Event& event(FileOp op, const std::string& path);
     Replay& r_;
-    std::unordered_map<std::string, std::string> last_;
+    std::unordered_map<std::string, std::string_view> last_;  // in the recording's bytes
 };
 
 }  // namespace rec

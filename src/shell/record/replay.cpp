@@ -7,6 +7,13 @@
 
 namespace rec {
 
+// `a + d`, held within the clock limit.
+std::int64_t clock_add(std::int64_t a, std::int64_t d) {
+    std::int64_t v = 0;
+    if (__builtin_add_overflow(a, d, &v)) v = d < 0 ? -CLOCK_LIMIT : CLOCK_LIMIT;
+    return std::clamp(v, -CLOCK_LIMIT, CLOCK_LIMIT);
+}
+
 namespace {
 
 plat::KeySet keys_of(const std::string& text) {
@@ -28,39 +35,51 @@ plat::KeySet keys_of(const std::string& text) {
 
 }  // namespace
 
-std::vector<plat::ScriptItem> transcript_items(const Recording& r) {
-    std::vector<plat::ScriptItem> items;
-    for (const Event& e : r.events) {
-        plat::ScriptItem it;
-        if (e.tag == Tag::Key) {
-            it.kind = plat::ScriptItem::Key;
-            it.keys = keys_of(e.s);
-        } else if (e.tag == Tag::Line) {
-            it.kind = plat::ScriptItem::Type;
-            it.text = plat::gbk_to_utf8(e.s);
-        } else if (e.tag == Tag::HiddenLine) {
-            it.kind = plat::ScriptItem::Type;
-            it.text.assign(static_cast<std::size_t>(e.b), 'x');
-        } else {
-            continue;
+plat::ScriptSource transcript_items(const Recording& r) {
+    struct State {
+        EventReader in;
+        Event e;
+        int line = 0;
+    };
+    auto st = std::make_shared<State>(State{EventReader(r), {}, 0});
+    return [st](plat::ScriptItem& it) {
+        const Event& e = st->e;
+        while (st->in.next(st->e)) {
+            it = plat::ScriptItem{};
+            if (e.tag == Tag::Key) {
+                it.kind = plat::ScriptItem::Key;
+                it.keys = keys_of(e.s);
+            } else if (e.tag == Tag::Line) {
+                it.kind = plat::ScriptItem::Type;
+                it.text = plat::gbk_to_utf8(e.s);
+            } else if (e.tag == Tag::HiddenLine) {
+                it.kind = plat::ScriptItem::Type;
+                it.text.assign(static_cast<std::size_t>(e.b), 'x');
+            } else {
+                continue;
+            }
+            it.line = ++st->line;
+            return true;
         }
-        it.line = static_cast<int>(items.size() + 1);
-        items.push_back(std::move(it));
-    }
-    return items;
+        return false;
+    };
 }
 
 Replay::Replay(const Recording& r, plat::Console& out, ReplayOptions o)
-    : r_(r), out_(out), o_(o), cols_(r.header.cols), rows_(r.header.rows) {
-    m_.clock = m_.tick = r.header.start_steady;
-    m_.wall = r.header.start_wall;
+    : r_(r), out_(out), o_(o), cols_(r.header.cols), rows_(r.header.rows), in_(r) {
+    m_.clock = m_.tick = start_ = clock_add(0, r.header.start_steady);
+    m_.wall = clock_add(0, r.header.start_wall);
 }
 
 [[noreturn]] void Replay::diverge(const std::string& why) { throw Diverged{next_ + 1, why}; }
 
 const Event* Replay::peek() {
-    while (next_ < r_.events.size()) {
-        const Event& e = r_.events[next_];
+    for (;;) {
+        if (!have_) {
+            if (!in_.next(cur_)) break;
+            have_ = true;
+        }
+        const Event& e = cur_;
         if (e.tag == Tag::Window) {
             cols_ = static_cast<int>(e.a);
             rows_ = static_cast<int>(e.b);
@@ -69,11 +88,11 @@ const Event* Replay::peek() {
                 small_rows_ = rows_;
             }
         } else if (e.tag == Tag::Path) {
-            paths_.push_back(e.s);
+            paths_.push_back(text(e));
         } else {
             return &e;
         }
-        ++next_;
+        consume();
     }
     if (!r_.complete) throw CutShort{next_};
     return nullptr;
@@ -83,11 +102,11 @@ void Replay::stops() {
     const Event* e = peek();
     if (!e) return;
     if (e->tag == Tag::Stop) {
-        ++next_;
+        consume();
         throw plat::Stop{static_cast<int>(e->a), e->s};
     }
     if (e->tag == Tag::KeyEnd) {
-        ++next_;
+        consume();
         if (o_.live) {
             live_wait(e->a, true);
         } else {
@@ -107,11 +126,13 @@ const Event& Replay::take(Tag t, const char* asked) {
     const Event* e = peek();
     if (!e) diverge(std::string("the game asks for ") + asked + " after the recording's end");
     if (e->tag != t) diverge(std::string("the game asks for ") + asked + " where the recording holds " + tag_name(e->tag));
-    ++next_;
+    consume();
     return *e;
 }
 
-const std::string* Replay::path(std::int64_t index) const {
+std::string_view Replay::text(const Event& e) const { return std::string_view(r_.data).substr(e.at, e.s.size()); }
+
+const std::string_view* Replay::path(std::int64_t index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= paths_.size()) return nullptr;
     return &paths_[static_cast<std::size_t>(index)];
 }
@@ -134,7 +155,7 @@ void Replay::checkpoint() {
 void Replay::compare_next() {
     const Event* e = peek();
     if (e && e->tag == Tag::Check) {
-        ++next_;
+        consume();
         compare(true, static_cast<std::uint32_t>(e->a));
     } else {
         compare(false, 0);
@@ -149,7 +170,7 @@ bool Replay::quiet() {
     stops();
     const Event* e = peek();
     if (e && e->tag == Tag::Same) {
-        ++next_;
+        consume();
         run_left_ = static_cast<std::uint64_t>(e->a) - 1;
         return true;
     }
@@ -235,7 +256,7 @@ void Replay::wait_key() {
     }
     const Event& e = take(Tag::Key, "a keystroke");
     last_keys_ = e.s.empty() ? "none" : e.s;
-    m_.clock += e.a;
+    m_.clock = clock_add(m_.clock, e.a);
     if (o_.live) player_wait(e.a, true);
 }
 
@@ -246,7 +267,7 @@ bool Replay::held(int vk) {
     if (!e || e->tag != Tag::HeldFlip) diverge("the game asks whether a key is held where the recording holds " +
                                                std::string(e ? tag_name(e->tag) : "its end"));
     if (e->a != slot) diverge("the game asks about another key than the recording's");
-    ++next_;
+    consume();
     m_.last_held[slot] = !m_.last_held[slot];
     return m_.last_held[slot];
 }
@@ -256,7 +277,7 @@ bool Replay::interrupted() {
     const Event* e = peek();
     if (!e || e->tag != Tag::HeldFlip || e->a != 0) diverge("the game asks for Ctrl+C where the recording holds " +
                                                            std::string(e ? tag_name(e->tag) : "its end"));
-    ++next_;
+    consume();
     m_.last_held[0] = !m_.last_held[0];
     return m_.last_held[0];
 }
@@ -267,8 +288,8 @@ bool Replay::read_line(std::string& line, bool echo) {
     const Event* e = peek();
     if (!e || (e->tag != Tag::Line && e->tag != Tag::HiddenLine && e->tag != Tag::LineEnd))
         diverge("the game reads a typed line where the recording holds " + std::string(e ? tag_name(e->tag) : "its end"));
-    ++next_;
-    m_.clock += e->a;
+    consume();
+    m_.clock = clock_add(m_.clock, e->a);
     if (o_.live) player_wait(e->a, true);
     if (e->tag == Tag::LineEnd) {
         if (!o_.live) out_.read_line(line, echo);
@@ -295,40 +316,48 @@ void Replay::after_sleep(std::int64_t requested) {
         const Event* e = peek();
         if (!e || e->tag != Tag::Late)
             diverge("the game sleeps where the recording holds " + std::string(e ? tag_name(e->tag) : "its end"));
-        ++next_;
+        consume();
         late = e->a;
     }
-    m_.clock += late;
-    if (m_.tick_due()) compare_next();
+    m_.clock = clock_add(m_.clock, late);
+    if (m_.tick_due()) {
+        // The recorder ends every run of quiet calls at a tick: a run that
+        // goes past one is no recording of this game.
+        if (run_left_ > 0) diverge("the recording holds quiet calls past a tick");
+        compare_next();
+    }
     // A window too small held the sleep up: the message for that long.
     if (o_.live) {
         player_wait(requested + late, false);
     } else if (requested > 0) {
-        out_.sleep_ms(static_cast<long>(requested));
+        // The script console's clock stays within the limit too.
+        std::int64_t d = std::min(requested, CLOCK_LIMIT - slept_);
+        slept_ += d;
+        if (d > 0) out_.sleep_ms(static_cast<long>(d));
     }
 }
 
 void Replay::sleep_ms(long ms) {
-    std::int64_t d = ms > 0 ? ms : 0;
-    m_.clock += d;
-    after_sleep(d);
+    std::int64_t before = m_.clock;
+    m_.clock = clock_add(m_.clock, ms > 0 ? ms : 0);
+    after_sleep(m_.clock - before);
 }
 
 void Replay::sleep_until(std::int64_t deadline_ms) {
-    std::int64_t d = deadline_ms > m_.clock ? deadline_ms - m_.clock : 0;
-    m_.clock += d;
-    after_sleep(d);
+    std::int64_t before = m_.clock;
+    if (deadline_ms > m_.clock) m_.clock = std::min(deadline_ms, CLOCK_LIMIT);
+    after_sleep(m_.clock - before);
 }
 
 std::int64_t Replay::steady_ms() {
     const Event& e = take(Tag::Steady, "the clock");
-    m_.clock += e.a;
+    m_.clock = clock_add(m_.clock, e.a);
     return m_.clock;
 }
 
 std::int64_t Replay::wall_time() {
     const Event& e = take(Tag::Wall, "the date");
-    m_.wall += e.a;
+    m_.wall = clock_add(m_.wall, e.a);
     return m_.wall;
 }
 
@@ -338,7 +367,7 @@ void Replay::message_box(std::string_view caption, std::string_view text) {
     m_.write(text);
     checkpoint();
     const Event& e = take(Tag::Box, "a message box");
-    m_.clock += e.a;
+    m_.clock = clock_add(m_.clock, e.a);
     if (o_.live)
         player_wait(e.a, true);
     else
@@ -362,7 +391,7 @@ bool Replay::random_bytes(void* buf, std::size_t n) {
 
 plat::FetchResult Replay::fetch_url(const std::string&, const std::filesystem::path&, const std::function<bool()>&) {
     const Event& e = take(Tag::Fetch, "the update fetch");
-    m_.clock += e.b;
+    m_.clock = clock_add(m_.clock, e.b);
     if (o_.live) live_wait(e.b, false);
     return e.a == 0 ? plat::FetchResult::Done : e.a == 1 ? plat::FetchResult::Failed : plat::FetchResult::Cancelled;
 }
@@ -374,22 +403,24 @@ bool Replay::password_verdict(const std::function<bool()>&) {
 std::string Replay::setting(const std::function<std::string()>&) { return take(Tag::Setting, "a setting").s; }
 
 void Replay::finish(int status) {
-    if (run_left_ == 0) {
-        const Event* e = nullptr;
+    auto next = [&]() -> const Event* {
         try {
-            e = peek();
+            return peek();
         } catch (const CutShort&) {
-            e = nullptr;
+            return nullptr;
         }
+    };
+    if (run_left_ == 0) {
+        const Event* e = next();
         if (e && e->tag == Tag::Check) {
-            ++next_;
+            consume();
             compare(true, static_cast<std::uint32_t>(e->a));
-            e = next_ < r_.events.size() ? &r_.events[next_] : nullptr;
+            e = next();
         } else if (m_.dirty) {
             compare(false, 0);
         }
         if (e && e->tag == Tag::End) {
-            ++next_;
+            consume();
             if (e->a != status && !first_diff_) {
                 first_diff_ = next_;
                 diff_why_ = "the run ends with another status";
@@ -398,7 +429,7 @@ void Replay::finish(int status) {
         }
     }
     if (quit_) return;
-    if (next_ < r_.events.size() && !first_diff_) {
+    if (next_ < r_.count && !first_diff_) {
         first_diff_ = next_ + 1;
         diff_why_ = "the game ended where the recording goes on";
     }

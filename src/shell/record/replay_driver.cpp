@@ -29,7 +29,7 @@ int run_replay(const ReplayArgs& a) {
         return cli::EXIT_USAGE;
     }
     Recording r;
-    if (!decode(*bytes, r, why)) {
+    if (!decode(std::move(*bytes), r, why)) {
         std::fprintf(stderr, "douding: %s: %s\n", file, why.c_str());
         return cli::EXIT_USAGE;
     }
@@ -60,6 +60,9 @@ int run_replay(const ReplayArgs& a) {
     } else {
         script = std::make_unique<plat::ScriptConsole>(transcript_items(r),
                                                         a.transcript ? static_cast<std::ostream&>(std::cout) : discard);
+        // The recording is anyone's: what it makes the game write never
+        // reaches a terminal as a command, wherever the transcript goes.
+        script->escape_controls(true);
     }
     plat::Console& shown = live ? *out : static_cast<plat::Console&>(*script);
     ReplayOptions o;
