@@ -45,9 +45,15 @@ bool go_home(const std::string& dir) {
 // nothing in the folder has been touched then. A folder that takes no lock
 // file (a read-only one) is played without: nothing can be saved there.
 bool claim_folder() {
-    if (dd::lock_dir(".") != dd::Locked::busy) return true;
+    dd::Locked got = dd::lock_dir(".");
+    if (got != dd::Locked::busy && got != dd::Locked::not_a_file) return true;
     std::error_code ec;
     std::string where = plat::path_utf8(std::filesystem::current_path(ec));
+    if (got == dd::Locked::not_a_file) {
+        std::fprintf(stderr, "douding: %s 不是普通文件 (%s in the folder %s is not a regular file: a folder or a link; remove it)\n",
+                     plat::LOCK_NAME, plat::LOCK_NAME, where.c_str());
+        return false;
+    }
     std::fprintf(stderr, "douding: 另一个游戏正在使用这个文件夹 (another game is using the folder %s)\n", where.c_str());
     return false;
 }
@@ -101,6 +107,12 @@ struct Recording {
     void finish(int status) {
         if (session) session->finish(status);
     }
+    // Said after the game: the recording reached a bound the reader holds
+    // files to and stopped there (readable, cut at that point).
+    void note_stop(const std::string& file) const {
+        if (session && session->recorder().encoder().stopped())
+            std::fprintf(stderr, "douding: the recording stopped at its size limit; it ends there: %s\n", file.c_str());
+    }
 };
 
 std::uint64_t fresh_seed(plat::Console& con) {
@@ -144,6 +156,7 @@ int run_script(const cli::Options& o) {
     int status = play(recording.console(con), nullptr, message);
     recording.finish(status);
     con.finish(status);
+    recording.note_stop(o.record);
     std::cout.flush();
     if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
     return status;
@@ -157,8 +170,9 @@ std::filesystem::path session_file(std::int64_t wall, const std::filesystem::pat
     if (plat::env("DOUDING_RECORD") == "0") return {};
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::current_path(ec) / "recordings";
-    std::filesystem::create_directory(dir, ec);
-    if (!std::filesystem::is_directory(dir, ec)) return {};
+    // The player's alone, and the game's own: a link there is not followed.
+    plat::create_folder(dir, plat::Access::Private);
+    if (plat::is_link(dir) || !plat::is_folder(dir)) return {};
     std::filesystem::path file = rec::new_name(dir, wall);
     rec::prune(dir, file);
     return file;
@@ -194,6 +208,7 @@ int run_terminal(const cli::Options& o, const std::string& program_dir) {
         status = play(recording.console(*con), nullptr, message);
         recording.finish(status);
         plat::restore_terminal();
+        recording.note_stop(plat::path_utf8(file));
     } catch (const plat::Stop& s) {
         plat::restore_terminal();
         status = s.status;

@@ -24,6 +24,8 @@ void RecordingFiles::event(FileOp op, const std::string& path, std::int64_t resu
     r_.before_event();
     Encoder& e = r_.enc();
     auto [it, fresh] = index_.try_emplace(path, index_.size());
+    // The reader takes so many paths and no more: the recording ends there.
+    if (fresh && index_.size() > MAX_PATHS) e.stop();
     if (fresh) {
         e.tag(Tag::Path);
         e.str(path.substr(0, 1 << 16));
@@ -216,7 +218,7 @@ bool ReplayFiles::flush_dir(const std::string& p) { return event(FileOp::FlushDi
 
 dd::Locked ReplayFiles::lock_dir(const std::string& d) {
     std::int64_t v = event(FileOp::LockDir, d).c;
-    return v >= 0 && v <= static_cast<std::int64_t>(dd::Locked::failed) ? static_cast<dd::Locked>(v) : dd::Locked::failed;
+    return v >= 0 && v <= static_cast<std::int64_t>(dd::Locked::not_a_file) ? static_cast<dd::Locked>(v) : dd::Locked::failed;
 }
 
 }  // namespace rec

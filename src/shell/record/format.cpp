@@ -39,14 +39,36 @@ std::uint32_t crc32(std::string_view bytes) {
     return c ^ 0xFFFFFFFFu;
 }
 
-void Encoder::u(std::uint64_t v) { put_u(buf_, v); }
+void Encoder::append_u(std::uint64_t v) { put_u(buf_, v); }
 
 void Encoder::str(std::string_view v) {
+    if (!on_) return;
     put_u(buf_, v.size());
     buf_.append(v);
 }
 
-void Encoder::u32(std::uint32_t v) { put_u32(buf_, v); }
+void Encoder::u32(std::uint32_t v) {
+    if (on_) put_u32(buf_, v);
+}
+
+void Encoder::room() {
+    if (stopped_) {
+        on_ = false;
+        return;
+    }
+    // A block's framing is a few bytes; an event's is at most LARGEST_EVENT.
+    if (bytes_ + buf_.size() + 2 * LARGEST_EVENT + 64 > MAX_FILE || events_ + 2 > MAX_EVENTS) {
+        stop();
+        return;
+    }
+    flush();
+}
+
+void Encoder::stop() {
+    flush();
+    stopped_ = true;
+    on_ = false;
+}
 
 void Encoder::block(std::string_view payload) {
     out_.clear();

@@ -113,25 +113,45 @@ public:
     // The magic and the header block: once, first.
     void header(const Header& h);
 
-    void tag(Tag t) { buf_.push_back(static_cast<char>(t)); ++events_; }
-    void u(std::uint64_t v);
+    // Starts an event. The block is sealed first when the largest event
+    // might not fit in it; at the file's or the events' bound the recording
+    // stops instead (stopped()): what is on file stays readable, cut there.
+    void tag(Tag t) {
+        if (buf_.size() + LARGEST_EVENT > MAX_BLOCK || !on_) room();
+        if (!on_) return;
+        buf_.push_back(static_cast<char>(t));
+        ++events_;
+    }
+    void u(std::uint64_t v) {
+        if (on_) append_u(v);
+    }
     void s(std::int64_t v) { u((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63)); }
     void str(std::string_view v);
     void u32(std::uint32_t v);
 
     // Seals the block (nothing when empty) and hands it to the sink.
     void flush();
+    // Ends the recording here, sealed (a bound the game reached).
+    void stop();
+    bool stopped() const { return stopped_; }
     std::size_t pending() const { return buf_.size(); }
     std::uint64_t events() const { return events_; }
     std::uint64_t bytes() const { return bytes_; }
 
+    // An event's most: a file's content, a path and their numbers.
+    static constexpr std::size_t LARGEST_EVENT = MAX_STRING + (1u << 17);
+
 private:
+    void room();
+    void append_u(std::uint64_t v);
     void block(std::string_view payload);
     Sink sink_;
     std::string buf_;
     std::string out_;
     std::uint64_t events_ = 0;
     std::uint64_t bytes_ = 0;
+    bool on_ = true;       // events go on file
+    bool stopped_ = false;
 };
 
 // Writes one decoded event again, byte for byte as it was read (for tools

@@ -100,6 +100,7 @@ public:
                                 const std::function<bool()>& cancelled) override;
     bool password_verdict(const std::function<bool()>& check) override;
     std::string setting(const std::function<std::string()>& read) override;
+    bool hash_password(const std::function<bool()>&) override { return true; }
 
     // For the files tap: the next event, which must be `t`. It stays valid
     // until the next call that reads the recording.
