@@ -96,11 +96,15 @@ struct Recording {
         h.seed = seed;
         h.script = script;
         rec::FileSink* out = sink.get();
+        // Asked before the recording starts: the desktop, whose other files
+        // are the player's business.
+        std::string desktop = dd::desktop_dir();
         // The password file's content never enters a recording: the check's
         // verdict stands for it.
         session = std::make_unique<rec::RecordingSession>(
             con, h, [out](std::string_view b) { (*out)(b); },
-            [](const std::string& path) { return dd::is_password_file(path); });
+            [](const std::string& path) { return dd::is_password_file(path); },
+            [desktop](const std::string& path) { return !desktop.empty() && path == desktop; });
         return true;
     }
     plat::Console& console(plat::Console& con) { return session ? session->console() : con; }
@@ -232,7 +236,7 @@ int plat::run_program(const std::vector<std::string>& argv) {
         cli::usage(stdout, o, dd::program_dir());
         return 0;
     }
-    if (!o.replay.empty()) return rec::run_replay({o.replay, o.transcript, o.check});
+    if (!o.replay.empty()) return rec::run_replay({o.replay, o.transcript, o.check, o.inspect});
     if (!o.script.empty()) return run_script(o);
     return run_terminal(o, dd::program_dir());
 }

@@ -160,25 +160,29 @@ TEST_F(Cli, RecordingsReplayCheckAndRefuse) {
     EXPECT_NE(warned.err.find("recorded by douding v0.9"), std::string::npos) << warned.err;
     EXPECT_NE(warned.err.find("screens may differ"), std::string::npos);
 
+    // A cut recording (a session still going) is no fault: status 0 and a
+    // short note; a damaged file is status 2.
     struct Bad {
         const char* name;
         std::string bytes;
         const char* says;
+        int status;
     } bad[] = {
-        {"text", "type 9\n", "douding: bad.ddrec: not a recording of this game\n"},
-        {"cut", bytes.substr(0, bytes.size() - 3), nullptr},
-        {"empty", "", "douding: bad.ddrec: not a recording: it is cut short before its header\n"},
+        {"text", "type 9\n", "douding: bad.ddrec: not a recording of this game\n", 2},
+        {"cut", bytes.substr(0, bytes.size() - 3), nullptr, 0},
+        {"empty", "", "douding: bad.ddrec: not a recording: it is cut short before its header\n", 2},
     };
     for (const Bad& b : bad) {
         test::spit("bad.ddrec", b.bytes);
         auto got = run("--replay bad.ddrec --transcript");
-        EXPECT_EQ(got.status, 2) << b.name;
+        EXPECT_EQ(got.status, b.status) << b.name;
         EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1) << b.name << ": " << got.err;
         if (b.says) {
             EXPECT_EQ(got.err, b.says) << b.name;
             EXPECT_EQ(got.out, "") << b.name;
         } else {
-            EXPECT_NE(got.err.find("stops short"), std::string::npos) << got.err;
+            EXPECT_NE(got.err.find("录像到此为止"), std::string::npos) << got.err;
+            EXPECT_EQ(got.err.find("bad.ddrec"), std::string::npos) << got.err;
         }
     }
     auto missing = run("--replay nowhere.ddrec");

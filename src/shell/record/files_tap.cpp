@@ -1,6 +1,8 @@
 #include "shell/record/files_tap.h"
 
 #include <cmath>
+
+#include "account/account.h"
 #include <string_view>
 
 namespace rec {
@@ -91,6 +93,9 @@ std::string RecordingFiles::make_temp_dir(const std::string& prefix) {
 
 std::optional<std::vector<std::string>> RecordingFiles::list_dir(const std::string& p) {
     auto v = inner_.list_dir(p);
+    // The game only tidies its own leftovers in a shared folder: the names
+    // of the player's other files never reach it or the recording.
+    if (v && r_.shared(p)) std::erase_if(*v, [](const std::string& n) { return !dd::is_leftover_name(n); });
     event(FileOp::ListDir, p, v ? 1 : 0, v ? join(*v) : std::string());
     return v;
 }

@@ -92,6 +92,10 @@ public:
     Encoder& enc() { return enc_; }
     void before_event();
     bool secret(const std::string& path) const { return secret_ && secret_(path); }
+    // Folders the game shares with the player's other files (the desktop):
+    // a listing of one holds only the game's own entries.
+    void set_shared_folders(std::function<bool(const std::string&)> shared) { shared_ = std::move(shared); }
+    bool shared(const std::string& path) const { return shared_ && shared_(path); }
 
 private:
     void answer(int slot, bool value);
@@ -117,6 +121,7 @@ private:
     bool in_fetch_ = false;
     bool finished_ = false;
     std::function<bool(const std::string&)> secret_;
+    std::function<bool(const std::string&)> shared_;
 };
 
 }  // namespace rec

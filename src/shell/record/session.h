@@ -21,8 +21,10 @@ namespace rec {
 class RecordingSession {
 public:
     // `secret` names files whose content is never kept.
+    // `shared` names folders shared with the player's other files.
     RecordingSession(plat::Console& con, Header h, Encoder::Sink sink,
-                     std::function<bool(const std::string&)> secret);
+                     std::function<bool(const std::string&)> secret,
+                     std::function<bool(const std::string&)> shared = {});
     ~RecordingSession();
     RecordingSession(const RecordingSession&) = delete;
     RecordingSession& operator=(const RecordingSession&) = delete;
