@@ -117,7 +117,9 @@ TEST_F(Names, ANameButForCaseIsAlreadyRegistered) {
         const char* second;
     };
     for (Pair p : {Pair{"abc", "ABC"}, Pair{"Tester", "tESTER"}, Pair{"ｄｏｕ", "ＤＯＵ"}, Pair{"Ωμέγα", "ωμέγα"},
-                   Pair{"Дуд", "дуД"}, Pair{"Ängel", "äNGEL"}, Pair{"Łódź", "łÓDŹ"}}) {
+                   Pair{"Дуд", "дуД"}, Pair{"Ёлка", "ёлка"}, Pair{"Ängel", "äNGEL"}, Pair{"Łódź", "łÓDŹ"},
+                   Pair{"ÀÞ", "àþ"}, Pair{"АЯ", "ая"}, Pair{"ΑΩ", "αω"}, Pair{"ＡＺ", "ａｚ"}, Pair{"AZ", "az"},
+                   Pair{"ĀĹŹ", "āĺź"}, Pair{"Ÿ", "ÿ"}}) {
         SCOPED_TRACE(p.second);
         ASSERT_NE(reg(p.first).transcript.find(MADE), std::string::npos);
         auto r = reg(p.second);
@@ -133,6 +135,8 @@ TEST_F(Names, ANameButForCaseIsAlreadyRegistered) {
     EXPECT_NE(reg("ab1").transcript.find(MADE), std::string::npos);
     EXPECT_NE(reg("张三").transcript.find(MADE), std::string::npos);
     EXPECT_NE(reg("张四").transcript.find(MADE), std::string::npos);
+    EXPECT_NE(reg("×").transcript.find(MADE), std::string::npos);
+    EXPECT_NE(reg("÷").transcript.find(MADE), std::string::npos);
 }
 
 TEST_F(Names, LoginOpensOnlyTheExactName) {

@@ -160,6 +160,25 @@ TEST_F(Cli, RecordingsReplayCheckAndRefuse) {
     EXPECT_NE(warned.err.find("recorded by douding v0.9"), std::string::npos) << warned.err;
     EXPECT_NE(warned.err.find("screens may differ"), std::string::npos);
 
+    // One screen's checksum off, as if a text had changed: said, and told
+    // to a script by the exit status.
+    std::vector<rec::Event> events = r.events();
+    for (rec::Event& e : events) {
+        if (e.tag != rec::Tag::Check) continue;
+        e.a ^= 1;
+        break;
+    }
+    std::string changed;
+    rec::Encoder enc2([&](std::string_view b) { changed.append(b); });
+    enc2.header(r.header);
+    for (const rec::Event& e : events) rec::put(enc2, e);
+    enc2.flush();
+    test::spit("changed.ddrec", changed);
+    auto differs = run("--replay changed.ddrec --check");
+    EXPECT_EQ(differs.status, 1) << differs.out << differs.err;
+    EXPECT_EQ(differs.out.rfind("changed.ddrec: ", 0), 0u) << differs.out;
+    EXPECT_EQ(differs.out.find("identical"), std::string::npos) << differs.out;
+
     // A cut recording (a session still going) is no fault: status 0 and a
     // short note; a damaged file is status 2.
     struct Bad {

@@ -577,7 +577,8 @@ TEST_F(PosixConsoleTest, MessageBoxClosesOnEnterAndKeepsEarlierKeys) {
     EXPECT_NE(o.find("\x1b" "8"), std::string::npos);
     within("the z typed before the box", [&] { c.wait_key(); });
 
-    for (const char* closer : {" ", "\x1b\x1b[A", "\x1b[27u"}) {
+    // A lone Esc closes it by itself, settled once no sequence follows.
+    for (const char* closer : {" ", "\x1b", "\x1b\x1b[A", "\x1b[27u"}) {
         SCOPED_TRACE(closer + (closer[0] == '\x1b'));
         type(closer);
         within("the key closing the box", [&] { c.message_box("t", "x"); });
