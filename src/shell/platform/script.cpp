@@ -206,13 +206,15 @@ bool has_control(std::string_view s) {
 
 void ScriptConsole::emit(std::string_view s) {
     if (s.empty()) return;
+    // Straight to the buffer: an hour of level 8 is millions of pieces, and
+    // the stream's per-call guard was a fifth of its replay.
     if (escape_ && has_control(s)) {
         std::string clean = without_controls(s);
-        out_ << clean;
+        out_.rdbuf()->sputn(clean.data(), static_cast<std::streamsize>(clean.size()));
         last_ = clean.back();
         return;
     }
-    out_ << s;
+    out_.rdbuf()->sputn(s.data(), static_cast<std::streamsize>(s.size()));
     last_ = s.back();
 }
 

@@ -166,6 +166,11 @@ std::optional<std::string> ReplayFiles::read_file(const std::string& p, std::siz
         auto it = last_.find(p);
         if (it == last_.end()) throw Diverged{r_.position(), "a file read again that was never read"};
         if (it->second.size() > cap) throw Diverged{r_.position(), "a file larger than the game reads (" + p + ")"};
+        // A few bytes of the recording give the game a whole file again:
+        // bounded, so a replay's work stays a multiple of the file's size.
+        again_ += it->second.size();
+        if (again_ > REREAD_FLOOR + REREAD_FACTOR * r_.size())
+            throw Diverged{r_.position(), "the recording reads its files again more than a session does"};
         return std::string(it->second);
     }
     case READ_WITHHELD:

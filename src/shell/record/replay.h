@@ -109,6 +109,8 @@ public:
     const std::string_view* path(std::int64_t index) const;
     // The recording's bytes at an event's string, without a copy.
     std::string_view text(const Event& e) const;
+    // The recording's size in bytes.
+    std::uint64_t size() const { return r_.data.size(); }
 
 private:
     const Event* peek();
