@@ -135,6 +135,9 @@ std::optional<std::string> read_bounded(const fs::path& path, std::size_t cap, s
         // Read to the end, not to the size: the file may grow meanwhile, and
         // the cap holds for what is read.
         std::string got;
+        // Room for the size it has now: growing by doubling would hold
+        // twice a large file (a recording) for a moment.
+        got.reserve(static_cast<std::size_t>(st.st_size) + 1);
         char buf[16384];
         bool ok = true;
         for (;;) {
