@@ -51,7 +51,7 @@ class Mutant:
         return hashlib.sha1(self.key().encode()).hexdigest()
 
     def where(self):
-        return "%s:%d" % (self.path, self.line)
+        return "%s:%d:%d" % (self.path, self.line, self.col + 1)
 
 
 def blank_strings(line):
