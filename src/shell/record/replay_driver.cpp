@@ -136,9 +136,14 @@ int run_replay(const ReplayArgs& a) {
         return 0;
     }
     if (end.how == Outcome::Cut) {
-        // No path: the page's own copy has a name of the page's.
-        std::fprintf(stderr, "douding: 录像到此为止 (the recording ends here, at input %llu, while the session went on)\n",
-                     static_cast<unsigned long long>(end.input));
+        // No path: the page's own copy has a name of the page's, and the
+        // page shows this line as it is.
+        auto at = static_cast<unsigned long long>(end.input);
+        if (std::string_view(DOUDING_SYSTEM) == "web")
+            std::fprintf(stderr, "录像到此为止（第 %llu 步），录制时游戏仍在进行。\n", at);
+        else
+            std::fprintf(stderr, "douding: 录像到此为止 (the recording ends here, at input %llu, while the session went on)\n",
+                         at);
         return 0;
     }
     if (a.check) {
