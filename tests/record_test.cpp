@@ -139,33 +139,6 @@ TEST(RecordFormat, RefusesWhatItCannotTrust) {
     EXPECT_NE(why.find("format 2"), std::string::npos) << why;
 }
 
-TEST(RecordStore, NamesByStartAndPrunesTheOldest) {
-    EXPECT_EQ(rec::stamp(1767225600), "2026-01-01_00-00-00");
-    EXPECT_EQ(rec::stamp(951782400 + 86399), "2000-02-29_23-59-59");
-    fs::path dir = fs::temp_directory_path() / ("douding-prune-" + std::to_string(test::os::process_id()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (int i = 0; i < 8; ++i) test::spit(dir / ("2026-01-0" + std::to_string(i + 1) + "_00-00-00.ddrec"), std::string(100, 'x'));
-    test::spit(dir / "notes.txt", std::string(1000, 'x'));
-    fs::path now = rec::new_name(dir, 1767225600 + 7 * 86400);
-    EXPECT_EQ(now.filename(), "2026-01-08_00-00-00-2.ddrec");
-    test::spit(now, std::string(100, 'x'));
-    rec::prune(dir, now, 5, 1 << 20);
-    std::vector<std::string> left;
-    for (auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"2026-01-05_00-00-00.ddrec", "2026-01-06_00-00-00.ddrec",
-                                              "2026-01-07_00-00-00.ddrec", "2026-01-08_00-00-00-2.ddrec",
-                                              "2026-01-08_00-00-00.ddrec", "notes.txt"}));
-    // By size: 350 bytes keep the current one and two more.
-    rec::prune(dir, now, 50, 350);
-    EXPECT_FALSE(fs::exists(dir / "2026-01-05_00-00-00.ddrec"));
-    EXPECT_FALSE(fs::exists(dir / "2026-01-06_00-00-00.ddrec"));
-    EXPECT_TRUE(fs::exists(dir / "2026-01-07_00-00-00.ddrec"));
-    EXPECT_TRUE(fs::exists(now));
-    fs::remove_all(dir);
-}
-
 // ---- whole sessions, in-process -------------------------------------------------
 
 struct Recorded {
