@@ -104,7 +104,10 @@ struct Recording {
         session = std::make_unique<rec::RecordingSession>(
             con, h, [out](std::string_view b) { (*out)(b); },
             [](const std::string& path) { return dd::is_password_file(path); },
-            [desktop](const std::string& path) { return !desktop.empty() && path == desktop; });
+            [desktop](const std::string& dir, const std::string& name) {
+                // The game only tidies its own leftovers there.
+                return !desktop.empty() && dir == desktop && !dd::is_leftover_name(name);
+            });
         return true;
     }
     plat::Console& console(plat::Console& con) { return session ? session->console() : con; }

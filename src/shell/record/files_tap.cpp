@@ -1,8 +1,6 @@
 #include "shell/record/files_tap.h"
 
 #include <cmath>
-
-#include "account/account.h"
 #include <string_view>
 
 namespace rec {
@@ -95,7 +93,7 @@ std::optional<std::vector<std::string>> RecordingFiles::list_dir(const std::stri
     auto v = inner_.list_dir(p);
     // The game only tidies its own leftovers in a shared folder: the names
     // of the player's other files never reach it or the recording.
-    if (v && r_.shared(p)) std::erase_if(*v, [](const std::string& n) { return !dd::is_leftover_name(n); });
+    if (v) std::erase_if(*v, [&](const std::string& n) { return r_.hidden(p, n); });
     event(FileOp::ListDir, p, v ? 1 : 0, v ? join(*v) : std::string());
     return v;
 }

@@ -21,10 +21,9 @@ namespace rec {
 class RecordingSession {
 public:
     // `secret` names files whose content is never kept.
-    // `shared` names folders shared with the player's other files.
+    // `hidden` names the entries of shared folders that are not the game's.
     RecordingSession(plat::Console& con, Header h, Encoder::Sink sink,
-                     std::function<bool(const std::string&)> secret,
-                     std::function<bool(const std::string&)> shared = {});
+                     std::function<bool(const std::string&)> secret, Recorder::Hidden hidden = {});
     ~RecordingSession();
     RecordingSession(const RecordingSession&) = delete;
     RecordingSession& operator=(const RecordingSession&) = delete;
