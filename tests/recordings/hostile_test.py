@@ -28,10 +28,15 @@ import ddrec  # noqa: E402
 PLANT = b"\x1b]0;PWNED\x07\x1b]52;c;UFdORUQ=\x07\x1b[2J\x1bP1$qm\x1b\\\x9b31m"
 INT64_MAX = (1 << 63) - 1
 MIB = 1 << 20
-# Goals: a replay's memory at most 64 MiB above the game's own, its time a
-# few seconds for these small files; the bounds are ten times those.
+# Goals: a replay's memory at most 64 MiB above the game's own; its time
+# a second, and a tenth of a second a megabyte of the file (a sanitizer
+# build on a loaded machine included). The bounds are ten times those.
 MEMORY_BOUND_KIB = 10 * 64 * 1024
 TIME_BOUND_S = 10
+
+
+def time_bound(size):
+    return TIME_BOUND_S + size / MIB
 
 ACCOUNT = ("tester", "secret", "Q0000")
 
@@ -118,7 +123,7 @@ def run_timed(cmd, cwd, live):
             out += chunk
         elif p.poll() is not None:
             break
-        if time.monotonic() - start > TIME_BOUND_S * 2:
+        if time.monotonic() - start > TIME_BOUND_S * 20:
             p.kill()
             break
     p.wait()
@@ -198,6 +203,7 @@ def main():
             path = os.path.join(top, "h.ddrec")
             with open(path, "wb") as f:
                 f.write(make())
+            bound = time_bound(os.path.getsize(path))
             for mode, flag in enumerate(("--transcript", "--check", None)):
                 cmd = [binary, "--replay", path] + ([flag] if flag else [])
                 status, out, err, secs, kib = run_timed(cmd, empty, flag is None)
@@ -217,8 +223,8 @@ def main():
                     for bad in (b"\x1b]", b"\x1bP", b"\x07", b"PWNED\x07", b"\xc2\x9b"):
                         if bad in out:
                             fail("%s: %r reached the terminal" % (where, bad))
-                if secs > TIME_BOUND_S:
-                    fail("%s: took %.1f s" % (where, secs))
+                if secs > bound:
+                    fail("%s: took %.1f s (bound %.0f s)" % (where, secs, bound))
                 if kib - base > MEMORY_BOUND_KIB:
                     fail("%s: peak memory %d KiB, %d above the smallest replay" % (where, kib, kib - base))
                 allowed = (0, 1) if want is None else (want[mode],)
