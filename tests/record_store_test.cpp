@@ -16,6 +16,10 @@ namespace fs = std::filesystem;
 TEST(RecordStore, NamesByStartAndPrunesTheOldest) {
     EXPECT_EQ(rec::stamp(1767225600), "2026-01-01_00-00-00");
     EXPECT_EQ(rec::stamp(951782400 + 86399), "2000-02-29_23-59-59");
+    EXPECT_EQ(rec::stamp(951868800), "2000-03-01_00-00-00");  // a new 400-year era
+    EXPECT_EQ(rec::stamp(0), "1970-01-01_00-00-00");
+    EXPECT_EQ(rec::stamp(-1), "1969-12-31_23-59-59");
+    EXPECT_EQ(rec::stamp(-86401), "1969-12-30_23-59-59");
     fs::path dir = fs::temp_directory_path() / ("douding-prune-" + std::to_string(test::os::process_id()));
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -102,6 +102,10 @@ TEST(RecordFormat, RefusesWhatItCannotTrust) {
         for (int i = 0; i < 4; ++i) block.push_back(static_cast<char>((c >> (8 * i)) & 0xff));
         unknown += block;
     }
+    // A window no terminal has: its size would size the replay's screen.
+    rec::Header wide, tall;
+    wide.cols = 100001;
+    tall.rows = 100001;
     struct Case {
         const char* name;
         std::string bytes;
@@ -117,6 +121,8 @@ TEST(RecordFormat, RefusesWhatItCannotTrust) {
         {"a huge block", std::string(rec::MAGIC, 8) + "\xff\xff\xff\x7f", "a block of"},
         {"a zero block", std::string(rec::MAGIC, 8) + std::string(1, '\0') + "xxxx", "a block of 0"},
         {"too large", std::string(rec::MAGIC, 8) + std::string(rec::MAX_FILE, 'x'), "too large"},
+        {"a window too wide", file_of({}, wide), "damaged header"},
+        {"a window too tall", file_of({}, tall), "damaged header"},
     };
     // The format number is inside the checksummed header: fix its CRC.
     {
