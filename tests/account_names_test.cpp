@@ -18,7 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string REFUSED = "[[typed (hidden)]]\n[[c 8]]按任意键返回开始界面...[[pause none]][[c 7]]";
-const std::string TAKEN = "\n错误：该用户名已被注册，无法重复创建！\n";
+// In red, as every refusal.
+const std::string TAKEN = "[[c 12]]\n错误：该用户名已被注册，无法重复创建！\n";
 const std::string MADE = "\n注册成功！已保存用户数据\n";
 
 std::string repeat(const std::string& s, int n) {

@@ -21,9 +21,14 @@ struct Result {
 // Runs the game binary with `args` in the test's folder, whatever game folder
 // the person running the tests has set; stdin from /dev/null.
 Result run(const std::string& args) {
-    std::string cmd = std::string("unset DOUDING_HOME; '") + DOUDING_BINARY + "' " + args + " </dev/null >out.txt 2>err.txt";
+    // Each run ends at once (no terminal, no input): one still running after
+    // 30 s is stuck, and said so well within the test's own limit.
+    std::string cmd = std::string("unset DOUDING_HOME; timeout -k 5 30 '") + DOUDING_BINARY + "' " + args +
+                      " </dev/null >out.txt 2>err.txt";
     int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::slurp("out.txt"), test::slurp("err.txt")};
+    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (status == 124 || status == 137) ADD_FAILURE() << "douding " << args << " never ended: still running after 30 s";
+    return {status, test::slurp("out.txt"), test::slurp("err.txt")};
 }
 
 class Cli : public test::GameTest {};

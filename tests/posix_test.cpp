@@ -438,6 +438,21 @@ TEST_F(PosixConsoleTest, KeystrokesTypedDuringASleepAreQueued) {
     EXPECT_EQ(out(), "");  // a key wait prints nothing
 }
 
+// A live replay reads the viewer's keys one character at a time, without
+// waiting: a letter as itself, a Ctrl+letter as its control code.
+TEST_F(PosixConsoleTest, TakeCharGivesTheKeysTypedWithoutWaiting) {
+    plat::Console& c = start();
+    EXPECT_EQ(c.take_char(), -1);
+    for (auto [bytes, want] : {std::pair<const char*, int>{"x", 'x'}, {"\x18", 24}, {" ", ' '}}) {
+        SCOPED_TRACE(want);
+        type(bytes);
+        int got = -1;
+        EXPECT_TRUE(wait_until([&] { return (got = c.take_char()) != -1; })) << "never came";
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(c.take_char(), -1);
+    }
+}
+
 // Work outside the console (the update fetch) asks whether Ctrl+C came:
 // keys typed meanwhile queue for the next key wait, and the stop is kept
 // for the next wait however often it is asked.

@@ -99,6 +99,55 @@ TEST(RecorderWaits, WhatWasShownIsOnFileBeforeEveryWaitForThePlayer) {
     }
 }
 
+// A console whose clock has run for a while, that opens addresses and had a
+// window too small while the game waited.
+class Elsewhere : public plat::ForwardConsole {
+public:
+    using ForwardConsole::ForwardConsole;
+    std::vector<std::string> opened;
+    bool small = true;
+    std::int64_t steady_ms() override { return 5000000 + ForwardConsole::steady_ms(); }
+    void open_url(const std::string& a) override { opened.push_back(a); }
+    bool was_too_small(int& cols, int& rows) override {
+        if (!small) return false;
+        small = false;
+        cols = 40;
+        rows = 10;
+        return true;
+    }
+};
+
+TEST(RecorderWaits, TimesCountFromTheSessionsStartAndWhatHappenedWhileWaitingIsKept) {
+    std::vector<plat::ScriptItem> items;
+    plat::ScriptError err;
+    ASSERT_TRUE(plat::parse_script("key a\n", items, err)) << err.why;
+    std::ostringstream transcript;
+    plat::ScriptConsole script(std::move(items), transcript);
+    Elsewhere inner(script);
+    std::string file;
+    rec::Recorder r(inner, rec::Header{}, [&](std::string_view b) { file.append(b); });
+    r.open_url("https://example.org/");
+    r.wait_key();
+    r.finish(0);
+    EXPECT_EQ(inner.opened, std::vector<std::string>{"https://example.org/"});
+    rec::Recording got;
+    std::string why;
+    ASSERT_TRUE(rec::decode(file, got, why)) << why;
+    EXPECT_EQ(got.header.start_steady, 5000000);
+    std::vector<rec::Tag> tags;
+    for (const rec::Event& e : got.events) {
+        tags.push_back(e.tag);
+        // The key came at once: no wait of the whole uptime before it.
+        if (e.tag == rec::Tag::Key) EXPECT_LT(e.a, 1000);
+    }
+    auto window = std::find(tags.begin(), tags.end(), rec::Tag::Window);
+    ASSERT_NE(window, tags.end()) << "the too-small window was not kept";
+    EXPECT_LT(window - tags.begin(), std::find(tags.begin(), tags.end(), rec::Tag::Key) - tags.begin());
+    const rec::Event& w = got.events[static_cast<std::size_t>(window - tags.begin())];
+    EXPECT_EQ(w.a, 40);
+    EXPECT_EQ(w.b, 10);
+}
+
 // ---- the recording folder ----------------------------------------------------
 
 struct Folder {

@@ -417,6 +417,11 @@ TEST_P(Conformance, ATooSmallWindowWaitsUntilItIsLargeEnoughThenDrawsTheScreenAg
     const auto small = shown.find("窗口太小:需要88x31,当前80x24,请放大窗口");
     ASSERT_NE(small, std::string::npos) << shown;
     EXPECT_NE(shown.find("the screen", small), std::string::npos) << "not drawn again:\n" << shown;
+    // The size it was, for the recording, told once.
+    int cols = 0, rows = 0;
+    ASSERT_TRUE(c.was_too_small(cols, rows));
+    EXPECT_EQ(std::make_pair(cols, rows), std::make_pair(80, 24));
+    EXPECT_FALSE(c.was_too_small(cols, rows));
     EXPECT_THROW(c.wait_key(), plat::InputEnded) << "a key pressed while too small was kept";
 }
 
@@ -425,8 +430,9 @@ struct Wait {
     std::function<void(plat::Console&)> call;
 };
 
-TEST_P(Conformance, CtrlCStopsASleepAKeyWaitAndALineRead) {
+TEST_P(Conformance, CtrlCStopsASleepAKeyWaitALineReadAndAMessageBox) {
     const Wait waits[] = {
+        {"message box", [](plat::Console& c) { c.message_box("t", "x"); }},
         {"sleep", [](plat::Console& c) { c.sleep_ms(1000); }},
         {"key wait", [](plat::Console& c) { c.wait_key(); }},
         {"line read",

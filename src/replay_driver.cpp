@@ -1,4 +1,4 @@
-#include "shell/record/replay_driver.h"
+#include "replay_driver.h"
 
 #include <cstdio>
 #include <iostream>
