@@ -64,7 +64,9 @@ TEST(Layout, PathsAreKnownForWhatTheyAre) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(layout::kind_of(c.path), c.kind);
-        if (c.kind) EXPECT_EQ(layout::name_in(*c.kind, c.path), c.name);
+        if (c.kind) {
+            EXPECT_EQ(layout::name_in(*c.kind, c.path), c.name);
+        }
     }
     EXPECT_EQ(layout::name_in(Kind::account_code, "user/abc/password/password.bqz"), std::nullopt);
 }
