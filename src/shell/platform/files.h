@@ -1,5 +1,5 @@
 // Files and folders. Every path is a std::filesystem::path: build one from a
-// game name with gbk_path() (text.h), never from narrow bytes, so Chinese
+// game name with gbk_path() (gbk.h), never from narrow bytes, so Chinese
 // names reach the file system as the same characters on every platform.
 #pragma once
 
