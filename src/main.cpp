@@ -16,6 +16,7 @@
 #include "menu/menu.h"
 #include "shell/files.h"
 #include "shell/home.h"
+#include "shell/layout.h"
 #include "shell/platform/entry.h"
 #include "shell/platform/gbk.h"
 #include "shell/platform/places.h"
@@ -106,7 +107,7 @@ struct Recording {
             [](const std::string& path) { return dd::is_password_file(path); },
             [desktop](const std::string& dir, const std::string& name) {
                 // The game only tidies its own leftovers there.
-                return !desktop.empty() && dir == desktop && !dd::is_leftover_name(name);
+                return !desktop.empty() && dir == desktop && !dd::layout::is_leftover_name(name);
             });
         return true;
     }
