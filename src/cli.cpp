@@ -13,8 +13,8 @@ std::string game_home(const Options& o) { return o.home.empty() ? dd::game_home(
 
 void usage(std::FILE* to, const Options& o, const std::string& program_dir) {
     std::fputs(
-        "用法: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript] [--check]]\n"
-        "Usage: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript] [--check]]\n"
+        "用法: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript|--check|--inspect]]\n"
+        "Usage: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript|--check|--inspect]]\n"
         "       douding --replay FILE [--index | --from N | --asciicast OUT]\n"
         "       douding [--home DIR] --watch [FILE] [--delay SECONDS]\n"
         "\n"
@@ -27,6 +27,7 @@ void usage(std::FILE* to, const Options& o, const std::string& program_dir) {
         "                   . one step while paused, Q end); it reads and writes no game file\n"
         "  --transcript     with --replay: write the script-mode transcript instead\n"
         "  --check          with --replay: say whether the replay's screens are the recording's\n"
+        "  --inspect        with --replay: list what the recording holds (names, sizes, typed lines)\n"
         "  --index          with --replay: list where each level, story, shop... begins, with\n"
         "                   its time and input number\n"
         "  --from N|M:SS    with --replay: begin at input N, or at a time of the session\n"
@@ -73,6 +74,8 @@ int parse(const std::vector<std::string>& argv, Options& o) {
             o.transcript = true;
         } else if (a == "--check") {
             o.check = true;
+        } else if (a == "--inspect") {
+            o.inspect = true;
         } else if (a == "--index") {
             o.index = true;
         } else if (a == "--watch") {
@@ -134,8 +137,8 @@ int parse(const std::vector<std::string>& argv, Options& o) {
         }
     }
     if (o.help) return -1;
-    if ((o.transcript || o.check) && o.replay.empty()) {
-        std::fputs("douding: --transcript and --check go with --replay FILE\n", stderr);
+    if ((o.transcript || o.check || o.inspect) && o.replay.empty()) {
+        std::fputs("douding: --transcript, --check and --inspect go with --replay FILE\n", stderr);
         return EXIT_USAGE;
     }
     if (!o.replay.empty() && (have_script || !o.record.empty())) {
@@ -146,8 +149,8 @@ int parse(const std::vector<std::string>& argv, Options& o) {
         std::fputs("douding: --index, --from and --asciicast go with --replay FILE\n", stderr);
         return EXIT_USAGE;
     }
-    if (int(o.index) + int(!o.from.empty()) + int(!o.asciicast.empty()) + int(o.transcript || o.check) > 1) {
-        std::fputs("douding: --index, --from, --asciicast and --transcript/--check are one at a time\n", stderr);
+    if (int(o.index) + int(!o.from.empty()) + int(!o.asciicast.empty()) + int(o.transcript || o.check) + int(o.inspect) > 1) {
+        std::fputs("douding: --index, --from, --asciicast, --inspect and --transcript/--check are one at a time\n", stderr);
         return EXIT_USAGE;
     }
     if (o.watch && (!o.replay.empty() || have_script || !o.record.empty())) {

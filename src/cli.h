@@ -28,6 +28,7 @@ struct Options {
     bool watch = false;      // --watch [FILE]
     std::string watch_file;  // "" the session being played in the game folder
     long delay_s = 0;        // --delay SECONDS: with --watch
+    bool inspect = false;
     bool help = false;
     bool version = false;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cli.h"
+#include "replay_driver.h"
 #include "game_id.h"
 #include "menu/menu.h"
 #include "shell/platform/places.h"
@@ -54,13 +55,14 @@ std::function<void(const std::string&)> status_line(plat::Console& term) {
 #endif
 }
 
+// What the recording says goes through shown(): it never drives the terminal.
 void warn_version(const Recording& r, const std::string& file) {
     if (r.header.program != DOUDING_VERSION || r.header.game != DOUDING_GAME_HASH)
-        std::fprintf(stderr,
-                     "douding: warning: %s was recorded by douding %s (game %s), this is %s (game %s): "
-                     "screens may differ\n",
-                     file.c_str(), r.header.program.c_str(), r.header.game.c_str(), DOUDING_VERSION,
-                     DOUDING_GAME_HASH);
+        std::fprintf(stderr, "douding: %s\n",
+                     shown("warning: " + file + " was recorded by douding " + r.header.program + " (game " +
+                           r.header.game + "), this is " + DOUDING_VERSION + " (game " + DOUDING_GAME_HASH +
+                           "): screens may differ")
+                         .c_str());
 }
 
 }  // namespace
@@ -176,10 +178,10 @@ int run_watch(const WatchArgs& a) {
         if (follower && follower->poll(r, term->steady_ms(), why) == Follower::Got::failed) {
             term.reset();
             plat::restore_terminal();
-            std::fprintf(stderr, "douding: %s: %s\n", name.c_str(), why.c_str());
+            std::fprintf(stderr, "douding: %s\n", shown(name + ": " + why).c_str());
             return cli::EXIT_USAGE;
         }
-        if (follower && follower->has_header() && !r.events.empty()) break;
+        if (follower && follower->has_header() && r.count > 0) break;
         if (!shown_wait) {
             waiting(file.empty() ? "a session in " + a.home + "/recordings" : file);
             shown_wait = true;
@@ -212,7 +214,7 @@ int run_watch(const WatchArgs& a) {
     } catch (const FollowFailed& e) {
         term.reset();
         plat::restore_terminal();
-        std::fprintf(stderr, "douding: %s: %s\n", name.c_str(), e.why.c_str());
+        std::fprintf(stderr, "douding: %s\n", shown(name + ": " + e.why).c_str());
         return cli::EXIT_USAGE;
     }
     term.reset();

@@ -67,11 +67,11 @@ rec::Event ev(Tag t, std::int64_t a = 0, std::int64_t b = 0) {
 
 TEST(WatchFormat, AMarkerIsAFormatTwoEvent) {
     std::vector<rec::Event> events = {ev(Tag::Marker, static_cast<int>(Marker::level), 3), ev(Tag::End, 0)};
-    rec::Recording r = decoded(with_events(events, 2));
-    ASSERT_EQ(r.events.size(), 2u);
-    EXPECT_EQ(r.events[0].tag, Tag::Marker);
-    EXPECT_EQ(r.events[0].a, static_cast<int>(Marker::level));
-    EXPECT_EQ(r.events[0].b, 3);
+    std::vector<rec::Event> got = decoded(with_events(events, 2)).events();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].tag, Tag::Marker);
+    EXPECT_EQ(got[0].a, static_cast<int>(Marker::level));
+    EXPECT_EQ(got[0].b, 3);
     // Format 1 has no such event: a file that says format 1 and holds one
     // is damaged, and a format-1 file without one reads as before.
     rec::Recording old;
@@ -172,7 +172,7 @@ TEST_F(WatchReplay, ANewRecordingHoldsTheMarkersTheReplayFinds) {
     rec::Recording r = decoded(bytes.str());
     EXPECT_EQ(r.header.format, rec::FORMAT_VERSION);
     rec::MarkerLog recorded;
-    for (const rec::Event& e : r.events)
+    for (const rec::Event& e : r.events())
         if (e.tag == Tag::Marker) recorded.add(static_cast<Marker>(e.a), static_cast<int>(e.b), 0, 0);
     std::vector<std::string> on_file, replayed;
     for (const rec::MarkerAt& m : recorded.list()) on_file.push_back(rec::marker_name(m));
@@ -187,7 +187,7 @@ TEST_F(WatchReplay, ANewRecordingHoldsTheMarkersTheReplayFinds) {
 // hands on exactly the whole file's events, and only whole blocks.
 TEST(WatchFollow, AGrowingFileGivesTheWholeFilesEvents) {
     std::string whole = fixture("tmux_level1_shop.ddrec");
-    rec::Recording want = decoded(whole);
+    std::vector<rec::Event> want = decoded(whole).events();
     fs::path dir = fs::temp_directory_path() / ("douding-follow-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     for (std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(333), whole.size()}) {
@@ -209,20 +209,21 @@ TEST(WatchFollow, AGrowingFileGivesTheWholeFilesEvents) {
             rec::Recording upto;
             std::string w;
             if (rec::decode(whole.substr(0, at + piece), upto, w)) {
-                EXPECT_EQ(r.events.size(), upto.events.size());
+                EXPECT_EQ(r.count, upto.count);
             }
-            EXPECT_GE(r.events.size(), events_before);
-            events_before = r.events.size();
+            EXPECT_GE(r.count, events_before);
+            events_before = r.count;
         }
         EXPECT_TRUE(r.complete);
         EXPECT_TRUE(f.ended());
-        ASSERT_EQ(r.events.size(), want.events.size());
-        for (std::size_t i = 0; i < want.events.size(); ++i) {
-            EXPECT_EQ(r.events[i].tag, want.events[i].tag) << i;
-            EXPECT_EQ(r.events[i].a, want.events[i].a) << i;
-            EXPECT_EQ(r.events[i].s, want.events[i].s) << i;
+        std::vector<rec::Event> got = r.events();
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(got[i].tag, want[i].tag) << i;
+            EXPECT_EQ(got[i].a, want[i].a) << i;
+            EXPECT_EQ(got[i].s, want[i].s) << i;
         }
-        EXPECT_EQ(r.header.seed, want.header.seed);
+        EXPECT_EQ(r.header.seed, decoded(whole).header.seed);
     }
     fs::remove_all(dir);
 }
@@ -238,9 +239,9 @@ TEST(WatchFollow, HoldsEventsBackByTheDelayAndRefusesWhatItCannotFollow) {
         rec::Recording r;
         std::string why;
         EXPECT_EQ(f.poll(r, 1000, why), rec::Follower::Got::more);  // the header only
-        EXPECT_TRUE(r.events.empty());
+        EXPECT_EQ(r.count, 0u);
         EXPECT_EQ(f.poll(r, 5999, why), rec::Follower::Got::nothing);
-        EXPECT_TRUE(r.events.empty());
+        EXPECT_EQ(r.count, 0u);
         EXPECT_EQ(f.poll(r, 6000, why), rec::Follower::Got::more);
         EXPECT_TRUE(r.complete);
         // Cut shorter than it was: replaced under the watcher.

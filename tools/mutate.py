@@ -265,7 +265,10 @@ def main():
     ap.add_argument("--test-jobs", type=int, default=4)
     ap.add_argument("--timeout", type=int, default=60, help="seconds for one test")
     ap.add_argument("--list", action="store_true", help="print the mutants and stop")
+    ap.add_argument("--survivors", metavar="RESULTS",
+                    help="run again only the mutants that survived in this results file (after adding tests)")
     ap.add_argument("--fresh", action="store_true", help="copy and build the worktree again")
+    ap.add_argument("--results", help="where the results go (default build/mutate/results.txt)")
     args = ap.parse_args()
 
     ms = []
@@ -274,6 +277,13 @@ def main():
     total = len(ms)
     if args.sample:
         ms = sorted(ms, key=Mutant.rank)[:args.sample]
+    if args.survivors:
+        alive = set()
+        for line in open(args.survivors, encoding="utf-8"):
+            m = re.match(r"(.+?):(\d+)(?::(\d+))?: (.+): survived$", line.strip())
+            if m:
+                alive.add((m.group(1), int(m.group(2)), int(m.group(3)) if m.group(3) else None, m.group(4)))
+        ms = [m for m in ms if (m.path, m.line, m.col + 1, m.what) in alive or (m.path, m.line, None, m.what) in alive]
     # In file order, so a copy rebuilds one file after another.
     ms.sort(key=lambda m: (m.path, m.line, m.col, m.what))
     if args.list:
@@ -318,7 +328,7 @@ def main():
     for m in ms:
         todo.put(m)
     results, lock = [], threading.Lock()
-    out = open(os.path.join(WORK, "results.txt"), "w")
+    out = open(args.results or os.path.join(WORK, "results.txt"), "w")
     start = time.monotonic()
     stop = threading.Event()
 

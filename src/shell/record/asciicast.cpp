@@ -1,5 +1,6 @@
 #include "shell/record/asciicast.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "shell/platform/interactive/term_screen.h"
@@ -29,6 +30,15 @@ std::string json_string(std::string_view s) {
 
 namespace {
 
+// A player shows the title: the version as the recording names it only
+// when it looks like one.
+std::string title(const std::string& program) {
+    bool plain = !program.empty() && program.size() <= 32;
+    for (char c : program)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+')) plain = false;
+    return plain ? "douding " + program : "douding";
+}
+
 // The terminal the cast was "recorded" on: the game's screen writer with
 // its bytes kept instead of sent, and a clock that is the session's.
 class CastTerminal final : public plat::Console, private plat::tty::TermOut, public Pacer {
@@ -38,7 +48,7 @@ public:
         screen_.frame().set_width(dd::SCREEN_COLS);
         out_ << "{\"version\": 2, \"width\": " << dd::SCREEN_COLS << ", \"height\": " << dd::SCREEN_ROWS
              << ", \"timestamp\": " << r.header.start_wall
-             << ", \"env\": {\"TERM\": \"xterm-256color\"}, \"title\": " << json_string("douding " + r.header.program)
+             << ", \"env\": {\"TERM\": \"xterm-256color\"}, \"title\": " << json_string(title(r.header.program))
              << "}\n";
     }
 

@@ -113,9 +113,24 @@ public:
     void open_url(const std::string&) override {}
 };
 
-bool taken_input(const Recording& r, const Replay& rp) {
-    std::uint64_t p = rp.position();
-    return p > 0 && p <= r.events.size() && is_player_input(static_cast<int>(r.events[p - 1].tag));
+bool taken_input(const Replay& rp) { return rp.position() > 0 && is_player_input(static_cast<int>(rp.last_event().tag)); }
+
+// An answer of the player's (or the end): what a watcher shows at once.
+bool is_answer(Tag t) {
+    switch (t) {
+    case Tag::Key:
+    case Tag::Line:
+    case Tag::HiddenLine:
+    case Tag::LineEnd:
+    case Tag::KeyEnd:
+    case Tag::Box:
+    case Tag::HeldFlip:
+    case Tag::Stop:
+    case Tag::End:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Runs the game under `rp` as main would, turning its ends into an outcome.
@@ -181,7 +196,7 @@ Index index(const Recording& r, const Game& game) {
         std::uint64_t count = 0;
         Counter(const Recording& rr, Index& i) : r(rr), ix(i) {}
         void wait(Replay& rp, std::int64_t, bool input) override {
-            if (input && taken_input(r, rp)) {
+            if (input && taken_input(rp)) {
                 ++count;
                 ix.input_ms.push_back(rp.elapsed_ms());
             }
@@ -203,21 +218,13 @@ Index index(const Recording& r, const Game& game) {
     return ix;
 }
 
-Player::Player(Recording& r, plat::Console& term, PlayerOptions o) : r_(r), term_(term), o_(std::move(o)) {
+Player::Player(Recording& r, plat::Console& term, PlayerOptions o)
+    : r_(r), term_(term), o_(std::move(o)), scan_(r) {
     marker_calls_ = o_.marker_calls;
+    scan();
 }
 
-std::uint64_t Player::inputs_in_recording() const {
-    std::uint64_t n = 0;
-    for (const Event& e : r_.events)
-        if (is_player_input(static_cast<int>(e.tag))) ++n;
-    return n;
-}
-
-std::uint64_t Player::last_input() const {
-    if (!o_.input_ms.empty() && !o_.follow) return o_.input_ms.size();
-    return std::max(horizon_, inputs_in_recording());
-}
+std::uint64_t Player::last_input() const { return std::max(horizon_, known_inputs_); }
 
 Outcome Player::run(const Game& game) {
     std::uint64_t to = o_.start_at;
@@ -279,6 +286,7 @@ Outcome Player::run(const Game& game) {
             while (!r_.complete) {
                 controls(rp);
                 if (!o_.follow(r_)) term_.sleep_ms(idle_ms_);
+                scan();
             }
             judge(r_, rp, out);
             end_line_ = out.how == Outcome::Ended ? "the session ended (exit status " + std::to_string(out.status) + ")"
@@ -311,7 +319,7 @@ void Player::arrive() {
 }
 
 void Player::wait(Replay& rp, std::int64_t ms, bool input) {
-    bool player = input && taken_input(r_, rp);
+    bool player = input && taken_input(rp);
     elapsed_ = rp.elapsed_ms();
     if (player) {
         ++count_;
@@ -347,24 +355,18 @@ void Player::wait(Replay& rp, std::int64_t ms, bool input) {
     at_input_ = false;
 }
 
-bool Player::answer_ahead(const Replay& rp) const {
-    for (std::size_t i = rp.position(); i < r_.events.size(); ++i) {
-        switch (r_.events[i].tag) {
-        case Tag::Key:
-        case Tag::Line:
-        case Tag::HiddenLine:
-        case Tag::LineEnd:
-        case Tag::KeyEnd:
-        case Tag::Box:
-        case Tag::HeldFlip:
-        case Tag::Stop:
-        case Tag::End:
-            return true;
-        default:
-            break;
+bool Player::answer_ahead(const Replay& rp) const { return answers_ > 0 && last_answer_ >= rp.position(); }
+
+void Player::scan() {
+    Event e;
+    while (scan_.next(e)) {
+        if (is_player_input(static_cast<int>(e.tag))) ++known_inputs_;
+        if (is_answer(e.tag)) {
+            last_answer_ = scanned_;
+            ++answers_;
         }
+        ++scanned_;
     }
-    return false;
 }
 
 bool Player::more(Replay& rp) {
@@ -381,8 +383,9 @@ bool Player::more(Replay& rp) {
     for (;;) {
         live_ = !paused_;
         if (!paused_) {
-            if (o_.follow(r_)) return true;
-            if (r_.complete) return true;
+            bool added = o_.follow(r_);
+            scan();
+            if (added || r_.complete) return true;
         }
         controls(rp);
         if (target_ != 0) {

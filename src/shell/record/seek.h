@@ -76,7 +76,8 @@ private:
     void arrive();
     void show_status(Replay& rp, bool force);
     std::uint64_t last_input() const;
-    std::uint64_t inputs_in_recording() const;
+    // Reads the events added since the last look: their inputs and answers.
+    void scan();
     // Where a marker's input lies for the keys: the nearest before or after now.
     std::uint64_t marker_before() const;
     std::uint64_t marker_after() const;
@@ -110,7 +111,12 @@ private:
     std::int64_t status_at_ = 0;
     std::int64_t last_poll_ = 0;
     std::int64_t elapsed_ = 0;
-    std::int64_t idle_ms_ = 50;    // how long to sleep between looks at a file that does not grow
+    std::int64_t idle_ms_ = 50;
+    EventReader scan_;
+    std::uint64_t scanned_ = 0;       // events read by scan()
+    std::uint64_t known_inputs_ = 0;  // player inputs among them
+    std::uint64_t last_answer_ = 0;   // the index of the last answer among them
+    std::uint64_t answers_ = 0;    // how long to sleep between looks at a file that does not grow
 };
 
 }  // namespace rec

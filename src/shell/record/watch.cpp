@@ -37,26 +37,6 @@ bool Follower::read_more(std::string& why) {
     return true;
 }
 
-namespace {
-
-// The length of the magic and the header block at the start of `bytes`,
-// once they are all there; 0 before.
-std::size_t header_length(const std::string& bytes) {
-    std::size_t p = sizeof MAGIC;
-    std::uint64_t n = 0;
-    int shift = 0;
-    for (;;) {
-        if (p >= bytes.size() || shift > 63) return 0;
-        unsigned char c = static_cast<unsigned char>(bytes[p++]);
-        n |= static_cast<std::uint64_t>(c & 0x7f) << shift;
-        if (!(c & 0x80)) break;
-        shift += 7;
-    }
-    if (n > MAX_BLOCK || bytes.size() - p < n + 4) return 0;
-    return p + static_cast<std::size_t>(n) + 4;
-}
-
-}  // namespace
 
 bool Follower::decode_more(std::int64_t now_ms, std::string& why) {
     Recording part;
@@ -64,15 +44,14 @@ bool Follower::decode_more(std::int64_t now_ms, std::string& why) {
         if (head_.empty()) return true;
         // Decoding what there is refuses a file that is not a recording as
         // soon as its first bytes say so.
-        if (!decode(head_, part, why)) {
+        if (!decode(std::string_view(head_), part, why)) {
             if (why.find("cut short before its header") != std::string::npos) {
                 why.clear();
                 return true;
             }
             return false;
         }
-        header_len_ = header_length(head_);
-        if (header_len_ == 0) return true;
+        header_len_ = part.first;
         header_ = part.header;
         rest_ = head_.substr(header_len_);
         head_.resize(header_len_);
@@ -81,14 +60,14 @@ bool Follower::decode_more(std::int64_t now_ms, std::string& why) {
     // The header and the new whole blocks decode as a recording of their own.
     if (!decode(head_ + rest_, part, why)) return false;
     std::size_t used = part.cut_at - header_len_;
-    rest_.erase(0, used);
-    if (part.events.empty() && !part.complete) return true;
+    if (used == 0) return true;
     if (ended_) {
         why = "events after the end";
         return false;
     }
     ended_ = part.complete;
-    held_.push_back({now_ms + delay_ms_, std::move(part.events), part.complete});
+    held_.push_back({now_ms + delay_ms_, rest_.substr(0, used), part.count, part.complete});
+    rest_.erase(0, used);
     return true;
 }
 
@@ -96,17 +75,23 @@ Follower::Got Follower::poll(Recording& r, std::int64_t now_ms, std::string& why
     if (!read_more(why) || !decode_more(now_ms, why)) return Got::failed;
     Got got = Got::nothing;
     if (header_len_ > 0 && !header_given_) {
+        r = Recording{};
         r.header = header_;
+        r.data.reserve(MAX_FILE + 1);
+        r.data = head_;
+        r.first = r.cut_at = header_len_;
         header_given_ = true;
         got = Got::more;
     }
     while (!held_.empty() && held_.front().due <= now_ms) {
         Batch& b = held_.front();
-        if (r.events.size() + b.events.size() > MAX_EVENTS) {
-            why = "too many events";
+        if (r.count + b.events > MAX_EVENTS || r.data.size() + b.bytes.size() > MAX_FILE) {
+            why = "too large for a recording";
             return Got::failed;
         }
-        for (Event& e : b.events) r.events.push_back(std::move(e));
+        r.data += b.bytes;
+        r.cut_at = r.data.size();
+        r.count += b.events;
         if (b.end) r.complete = true;
         held_.pop_front();
         got = Got::more;

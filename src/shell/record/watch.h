@@ -19,8 +19,11 @@ public:
     Follower(std::filesystem::path file, std::int64_t delay_ms);
 
     enum class Got { nothing, more, failed };
-    // Reads what the file has gained and moves the events whose delay is
-    // over into `r` (its header first, once). `now_ms` is the steady clock.
+    // Reads what the file has gained and adds the whole blocks whose delay
+    // is over to `r` (its header first, once), so that a replay reading `r`
+    // goes on into them. `r`'s bytes never move once it has its header
+    // (room for the largest file is kept), so what a replay holds of them
+    // stays valid. `now_ms` is the steady clock.
     // failed: `why` says why the file cannot be followed (not a recording,
     // damaged, too large, cut shorter than it was).
     Got poll(Recording& r, std::int64_t now_ms, std::string& why);
@@ -43,11 +46,14 @@ private:
     std::size_t header_len_ = 0;
     std::string rest_;           // bytes after the last whole block
     Header header_;
+    std::size_t first_ = 0;
     bool header_given_ = false;
     bool ended_ = false;
+    // Whole blocks read and checked, waiting for their time.
     struct Batch {
         std::int64_t due;
-        std::vector<Event> events;
+        std::string bytes;
+        std::uint64_t events;
         bool end;
     };
     std::deque<Batch> held_;
