@@ -69,12 +69,14 @@ void warn_version(const Recording& r, const std::string& file) {
 
 int print_index(const Recording& r, const std::string& file) {
     Index ix = index(r, play_game);
-    std::printf("%s: %zu inputs, %s\n", file.c_str(), ix.input_ms.size(), clock_text(ix.end.elapsed_ms).c_str());
+    std::printf("%s\n", shown(file + ": " + std::to_string(ix.input_ms.size()) + " inputs, " +
+                               clock_text(ix.end.elapsed_ms))
+                             .c_str());
     for (const MarkerAt& m : ix.markers.list())
         std::printf("%8s  input %-6llu %s\n", clock_text(m.ms).c_str(), static_cast<unsigned long long>(m.input),
                     marker_name(m).c_str());
     std::string note = describe(ix.end);
-    if (!note.empty()) std::printf("%s: %s\n", file.c_str(), note.c_str());
+    if (!note.empty()) std::printf("%s\n", shown(file + ": " + note).c_str());
     return 0;
 }
 
@@ -112,13 +114,15 @@ int replay_in_terminal(const Recording& r, const std::string& file, const std::s
     }
     term.reset();
     plat::restore_terminal();
-    if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
+    if (!end.message.empty()) std::fprintf(stderr, "%s\n", shown(end.message).c_str());
     std::string note = end.quit ? "" : describe(end);
     if (end.how == Outcome::Cut) {
-        std::fprintf(stderr, "douding: %s: %s\n", file.c_str(), note.c_str());
-        return cli::EXIT_USAGE;
+        // A session that went on after its recording stops: no fault.
+        std::fprintf(stderr, "douding: 录像到此为止 (the recording ends here, at input %llu, while the session went on)\n",
+                     static_cast<unsigned long long>(end.input));
+        return 0;
     }
-    if (!note.empty()) std::fprintf(stderr, "douding: %s: %s\n", file.c_str(), note.c_str());
+    if (!note.empty()) std::fprintf(stderr, "douding: %s\n", shown(file + ": " + note).c_str());
     return end.how == Outcome::Differs ? cli::EXIT_DIFFERS : 0;
 }
 
@@ -135,8 +139,9 @@ int export_asciicast(const Recording& r, const std::string& file, const std::str
         return cli::EXIT_CANTCREAT;
     }
     std::string note = describe(c.end);
-    std::printf("%s: %s: %llu frames, %.1f s%s%s\n", file.c_str(), out.c_str(),
-                static_cast<unsigned long long>(c.events), c.seconds, note.empty() ? "" : "; ", note.c_str());
+    char figures[64];
+    std::snprintf(figures, sizeof figures, ": %llu frames, %.1f s", static_cast<unsigned long long>(c.events), c.seconds);
+    std::printf("%s\n", shown(file + ": " + out + figures + (note.empty() ? "" : "; " + note)).c_str());
     return c.end.how == Outcome::Differs ? cli::EXIT_DIFFERS : 0;
 }
 
