@@ -212,6 +212,18 @@ class Worker:
             shutil.rmtree(self.dir)
         files = subprocess.run(["git", "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
                                cwd=ROOT, capture_output=True, check=True).stdout.decode().split("\0")
+        keep = {f for f in files if f and not f.startswith("build/")}
+        # Files gone from the worktree (moved, removed) go from the copy too,
+        # or a glob in the build would still find them.
+        for d, subdirs, names in os.walk(self.dir):
+            rel_d = os.path.relpath(d, self.dir)
+            if rel_d == "build" or rel_d.startswith("build" + os.sep):
+                subdirs[:] = []
+                continue
+            for name in names:
+                rel = os.path.normpath(os.path.join(rel_d, name))
+                if rel not in keep:
+                    os.remove(os.path.join(d, name))
         for f in files:
             if not f or f.startswith("build/"):
                 continue
