@@ -157,6 +157,9 @@ TEST_F(WatchReplay, AnOldRecordingGetsItsMarkersOnReplay) {
 // A session recorded now (a walkthrough's script, by the program) holds
 // the markers as events: the same the replay finds.
 TEST_F(WatchReplay, ANewRecordingHoldsTheMarkersTheReplayFinds) {
+#ifdef _WIN32
+    GTEST_SKIP() << "runs the program through a POSIX shell";
+#endif
     for (auto [rel, data] : {std::pair{"user/tester/password/password.bqz", "secret"},
                              std::pair{"user/tester/userdata/info.bqz", "Q0000"}}) {
         fs::create_directories(fs::path(rel).parent_path());
@@ -185,10 +188,12 @@ TEST_F(WatchReplay, ANewRecordingHoldsTheMarkersTheReplayFinds) {
 
 // A file that grows as a game writes it: whatever the pieces, the follower
 // hands on exactly the whole file's events, and only whole blocks.
-TEST(WatchFollow, AGrowingFileGivesTheWholeFilesEvents) {
+class WatchFollow : public test::GameTest {};
+
+TEST_F(WatchFollow, AGrowingFileGivesTheWholeFilesEvents) {
     std::string whole = fixture("tmux_level1_shop.ddrec");
     std::vector<rec::Event> want = decoded(whole).events();
-    fs::path dir = fs::temp_directory_path() / ("douding-follow-" + std::to_string(::getpid()));
+    fs::path dir = "follow";
     fs::create_directories(dir);
     for (std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(333), whole.size()}) {
         SCOPED_TRACE(piece);
@@ -228,9 +233,9 @@ TEST(WatchFollow, AGrowingFileGivesTheWholeFilesEvents) {
     fs::remove_all(dir);
 }
 
-TEST(WatchFollow, HoldsEventsBackByTheDelayAndRefusesWhatItCannotFollow) {
+TEST_F(WatchFollow, HoldsEventsBackByTheDelayAndRefusesWhatItCannotFollow) {
     std::string whole = fixture("tmux_level1_shop.ddrec");
-    fs::path dir = fs::temp_directory_path() / ("douding-follow2-" + std::to_string(::getpid()));
+    fs::path dir = "follow";
     fs::create_directories(dir);
     fs::path file = dir / "s.ddrec";
     std::ofstream(file, std::ios::binary) << whole;
@@ -272,7 +277,7 @@ TEST(WatchFollow, HoldsEventsBackByTheDelayAndRefusesWhatItCannotFollow) {
 
 // The recorder seals a block at a held key's change, so a watcher sees it
 // at once, not at the next second's tick.
-TEST(WatchFollow, AHeldKeyChangeIsOnFileAtOnce) {
+TEST_F(WatchFollow, AHeldKeyChangeIsOnFileAtOnce) {
     std::vector<plat::ScriptItem> items;
     plat::ScriptError err;
     ASSERT_TRUE(plat::parse_script("key W at +50 hold 500\n", items, err)) << err.why;
