@@ -12,7 +12,7 @@ namespace {
 void red_line(Handle h, std::string_view line) {
     sayln(h, 12, line);
     colorclear(h);
-    pause();
+    pause(h);
 }
 
 // One entry of a copy, `e` being what it is. Only regular files are read
@@ -64,13 +64,13 @@ bool copy_account(const std::string& from, const std::string& to) {
 }
 
 void download(Handle h) {
-    cls();
+    cls(h);
     say(h, 8, "===== 下载存档&导入存档 =====\n");
     say(h, 1, "请分别输入用户名与密码进行信息验证：\n");
     colorclear(h);
-    std::string name = read_word(true);
+    std::string name = read_word(h, true);
     Secret pw;
-    pw.text = read_word(false);
+    pw.text = read_word(h, false);
     switch (check_access(name, pw.text)) {
     case AccessCheck::no_account: return red_line(h, "\n操作失败：该用户不存在");
     case AccessCheck::no_password_file: return red_line(h, "\n操作失败：密码文件丢失或不存在");
@@ -79,8 +79,8 @@ void download(Handle h) {
     }
     sayln(h, 10, "\n验证成功，按任意键继续");
     colorclear(h);
-    pause();
-    cls();
+    pause(h);
+    cls(h);
 
     say(h, 8, "===== 选择操作 =====\n");
     colorclear(h);
@@ -88,10 +88,10 @@ void download(Handle h) {
     out_text(h, "2、读入存档（导入至游戏./user目录）\n");
     say(h, 1, "请输入数字选择操作：");
     colorclear(h);
-    int choice = read_menu_number();
+    int choice = read_menu_number(h);
     if (choice != 1 && choice != 2) {
         sayln(h, 12, "\n输入无效");
-        pause();
+        pause(h);
         return;
     }
 
@@ -108,7 +108,7 @@ void download(Handle h) {
         if (!replace_whole(desktop, fs_name(name), account_dir(name)))
             return red_line(h, "\n操作失败：存档未能完整复制到桌面");
         sayln(h, 10, "\n存档已下载至桌面");
-        pause();
+        pause(h);
         return;
     }
 
@@ -117,7 +117,7 @@ void download(Handle h) {
     if (!replace_whole(layout::path(Kind::accounts), fs_name(name), folder))
         return red_line(h, "\n操作失败：存档未能完整导入");
     sayln(h, 10, "\n存档已导入至./user目录");
-    pause();
+    pause(h);
 }
 
 }  // namespace dd
