@@ -156,7 +156,7 @@ TEST_F(Cli, RecordingsReplayCheckAndRefuse) {
     std::string old;
     rec::Encoder enc([&](std::string_view b) { old.append(b); });
     enc.header(r.header);
-    for (const rec::Event& e : r.events) rec::put(enc, e);
+    for (const rec::Event& e : r.events()) rec::put(enc, e);
     enc.flush();
     test::spit("old.ddrec", old);
     auto warned = run("--replay old.ddrec --check");
@@ -167,7 +167,8 @@ TEST_F(Cli, RecordingsReplayCheckAndRefuse) {
 
     // One screen's checksum off, as if a text had changed: said, and told
     // to a script by the exit status.
-    for (rec::Event& e : r.events) {
+    std::vector<rec::Event> events = r.events();
+    for (rec::Event& e : events) {
         if (e.tag != rec::Tag::Check) continue;
         e.a ^= 1;
         break;
@@ -175,7 +176,7 @@ TEST_F(Cli, RecordingsReplayCheckAndRefuse) {
     std::string changed;
     rec::Encoder enc2([&](std::string_view b) { changed.append(b); });
     enc2.header(r.header);
-    for (const rec::Event& e : r.events) rec::put(enc2, e);
+    for (const rec::Event& e : events) rec::put(enc2, e);
     enc2.flush();
     test::spit("changed.ddrec", changed);
     auto differs = run("--replay changed.ddrec --check");
@@ -183,25 +184,29 @@ TEST_F(Cli, RecordingsReplayCheckAndRefuse) {
     EXPECT_EQ(differs.out.rfind("changed.ddrec: ", 0), 0u) << differs.out;
     EXPECT_EQ(differs.out.find("identical"), std::string::npos) << differs.out;
 
+    // A cut recording (a session still going) is no fault: status 0 and a
+    // short note; a damaged file is status 2.
     struct Bad {
         const char* name;
         std::string bytes;
         const char* says;
+        int status;
     } bad[] = {
-        {"text", "type 9\n", "douding: bad.ddrec: not a recording of this game\n"},
-        {"cut", bytes.substr(0, bytes.size() - 3), nullptr},
-        {"empty", "", "douding: bad.ddrec: not a recording: it is cut short before its header\n"},
+        {"text", "type 9\n", "douding: bad.ddrec: not a recording of this game\n", 2},
+        {"cut", bytes.substr(0, bytes.size() - 3), nullptr, 0},
+        {"empty", "", "douding: bad.ddrec: not a recording: it is cut short before its header\n", 2},
     };
     for (const Bad& b : bad) {
         test::spit("bad.ddrec", b.bytes);
         auto got = run("--replay bad.ddrec --transcript");
-        EXPECT_EQ(got.status, 2) << b.name;
+        EXPECT_EQ(got.status, b.status) << b.name;
         EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1) << b.name << ": " << got.err;
         if (b.says) {
             EXPECT_EQ(got.err, b.says) << b.name;
             EXPECT_EQ(got.out, "") << b.name;
         } else {
-            EXPECT_NE(got.err.find("stops short"), std::string::npos) << got.err;
+            EXPECT_NE(got.err.find("录像到此为止"), std::string::npos) << got.err;
+            EXPECT_EQ(got.err.find("bad.ddrec"), std::string::npos) << got.err;
         }
     }
     auto missing = run("--replay nowhere.ddrec");
