@@ -6,37 +6,49 @@
 
 namespace dd {
 
-namespace {
+std::string ask(Handle h, std::string_view prompt, bool echo) {
+    say(h, 1, prompt);
+    colorclear(h);
+    return read_word(h, echo);
+}
 
-bool fail(Handle h, std::string_view line) {
+void refuse(Handle h, std::string_view line) {
     sayln(h, 12, line);
     colorclear(h);
     pause(h);
-    return false;
 }
+
+std::string_view refusal(AccessCheck check, std::string_view no_account, std::string_view no_password_file,
+                         std::string_view wrong_password) {
+    switch (check) {
+    case AccessCheck::no_account: return no_account;
+    case AccessCheck::no_password_file: return no_password_file;
+    case AccessCheck::wrong_password: return wrong_password;
+    case AccessCheck::granted: break;
+    }
+    return {};
+}
+
+namespace {
 
 // One login attempt; true when it succeeded.
 bool try_login(Handle h) {
     cls(h);
     logo(h);
     say(h, 8, "===== 用户登录 =====\n");
-    say(h, 1, "请输入用户名: ");
-    colorclear(h);
-    std::string name = read_word(h, true);
-    say(h, 1, "请输入账号对应的密码: ");
-    colorclear(h);
+    std::string name = ask(h, "请输入用户名: ");
     Secret pw;
-    pw.text = read_word(h, false);
+    pw.text = ask(h, "请输入账号对应的密码: ", false);
     say(h, 1, "是否同意游戏联网检查更新(0/1)：");
     colorclear(h);
     // Asked before any check, so a failed login sets it too.
     ly = read_menu_number(h);
 
-    switch (check_access(name, pw.text)) {
-    case AccessCheck::no_account: return fail(h, "\n登录失败：该用户目录不存在");
-    case AccessCheck::no_password_file: return fail(h, "\n登录失败：密码文件读取失败");
-    case AccessCheck::wrong_password: return fail(h, "\n登录失败：密码错误");
-    case AccessCheck::granted: break;
+    std::string_view why = refusal(check_access(name, pw.text), "\n登录失败：该用户目录不存在",
+                                   "\n登录失败：密码文件读取失败", "\n登录失败：密码错误");
+    if (!why.empty()) {
+        refuse(h, why);
+        return false;
     }
 
     sayln(h, 10, "\n玩家数据读取成功!按任意键开始游戏");
@@ -105,13 +117,9 @@ void login_192(Handle h) {
 void logup_192(Handle h) {
     cls(h);
     say(h, 8, "===== 用户注册 =====\n");
-    say(h, 1, "请输入用户名: ");
-    colorclear(h);
-    std::string name = read_word(h, true);
-    say(h, 1, "请设置登录密码: ");
-    colorclear(h);
+    std::string name = ask(h, "请输入用户名: ");
     Secret pw;
-    pw.text = read_word(h, false);
+    pw.text = ask(h, "请设置登录密码: ", false);
 
     if (!name_portable(name)) return back_to_start(h);
     if (name_taken(name)) {
