@@ -120,7 +120,7 @@ public:
     // might not fit in it; at the file's or the events' bound the recording
     // stops instead (stopped()): what is on file stays readable, cut there.
     void tag(Tag t) {
-        if (buf_.size() + LARGEST_EVENT > MAX_BLOCK || !on_) room();
+        if (buf_.size() + LARGEST_EVENT > MAX_BLOCK || events_ + 2 > MAX_EVENTS || !on_) room();
         if (!on_) return;
         buf_.push_back(static_cast<char>(t));
         ++events_;

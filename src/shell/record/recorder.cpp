@@ -37,6 +37,9 @@ void Recorder::check() {
 }
 
 void Recorder::window_event(int c, int r) {
+    // The reader takes no larger window.
+    c = std::clamp(c, 0, 100000);
+    r = std::clamp(r, 0, 100000);
     before_event();
     enc_.tag(Tag::Window);
     enc_.u(static_cast<std::uint64_t>(c));
