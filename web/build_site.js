@@ -12,7 +12,7 @@ const path = require('path');
 const zlib = require('zlib');
 
 const site = process.argv[2];
-const FILES = ['index.html', 'page.js', 'page.css', 'zip.js', 'recordings.js', 'store.js', 'palettes.js', 'pad.js', 'xterm.js',
+const FILES = ['index.html', 'page.js', 'page.css', 'zip.js', 'recordings.js', 'watch.js', 'store.js', 'palettes.js', 'pad.js', 'xterm.js',
   'xterm.css', 'douding.js', 'douding.wasm', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 const files = {};
 for (const f of FILES) {

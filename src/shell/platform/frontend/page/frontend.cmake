@@ -28,7 +28,7 @@ function(douding_page_program)
                ${CMAKE_SOURCE_DIR}/strings/notice1.bqz ${CMAKE_SOURCE_DIR}/strings/notice2.bqz)
 
   set(out "")
-  foreach(pair "index.html;index.html" "page.js;page.js" "page.css;page.css" "zip.js;zip.js" "recordings.js;recordings.js"
+  foreach(pair "index.html;index.html" "page.js;page.js" "page.css;page.css" "zip.js;zip.js" "recordings.js;recordings.js" "watch.js;watch.js"
                "store.js;store.js" "palettes.js;palettes.js" "pad.js;pad.js"
                "manifest.webmanifest;manifest.webmanifest" "icons/icon-192.png;icon-192.png" "icons/icon-512.png;icon-512.png"
                "node_modules/@xterm/xterm/lib/xterm.js;xterm.js" "node_modules/@xterm/xterm/css/xterm.css;xterm.css")
