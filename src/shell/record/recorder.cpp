@@ -145,6 +145,16 @@ void Recorder::answer(int slot, bool value) {
     enc_.tag(Tag::HeldFlip);
     enc_.u(static_cast<std::uint64_t>(slot));
     m_.last_held[slot] = value;
+    // A key pressed or let go is the player's input too: a watcher sees it
+    // now, not at the next tick.
+    seal();
+}
+
+void Recorder::marker(dd::Marker m, int n) {
+    before_event();
+    enc_.tag(Tag::Marker);
+    enc_.u(static_cast<std::uint64_t>(m));
+    enc_.u(static_cast<std::uint64_t>(n < 0 ? 0 : n));
 }
 
 bool Recorder::held(int vk) {
