@@ -13,7 +13,7 @@ const zlib = require('zlib');
 
 const site = process.argv[2];
 const listed = JSON.parse(fs.readFileSync(path.join(__dirname, 'site.json'), 'utf8'));
-const FILES = Object.values(listed.files).concat(listed.program);
+const FILES = Object.values(listed.files).concat(['page.js'], listed.program);
 const files = {};
 for (const f of FILES) {
   files[f] = crypto.createHash('sha256').update(fs.readFileSync(path.join(site, f))).digest('hex');

@@ -9,25 +9,56 @@
   var syncing = Promise.resolve(true);
   var records = null;
 
-  // Started as soon as the page runs, beside the program's download and
-  // compile: `ready` (a newer build taken), the lock, then the store's
-  // records. The database opens while the lock is asked for; nothing is
-  // read from it before this tab holds the lock.
-  P.startLoading = function (ready) {
-    var opened = DoudingStore.open(P.scope);
-    opened.catch(function () { });
-    records = Promise.all([ready, P.claim()]).then(function () {
-      P.claimed();
-      return opened;
-    }).then(function (s) {
-      store = s;
-      return s.load();
-    }).catch(function (err) {
-      console.warn('douding: stored files could not be loaded', err);
-      P.setStatus('浏览器的存储不可用：这次的进度不会保存');
-      return [];
+  // ---- installed and offline: the service worker keeps this build's
+  // files; a newer build it fetched is taken at the next start, before the
+  // game runs, never half-way.
+  function newBuild() {
+    var sw = navigator.serviceWorker;
+    if (!sw || !sw.getRegistration) return Promise.resolve();
+    return sw.getRegistration().then(function (reg) {
+      if (!reg || !reg.waiting || !sw.controller) return;
+      // The old worker may be slow to let go (a busy machine): after 3 s
+      // the game starts on this build, and the switch waits for another
+      // start rather than reloading a game under way.
+      return new Promise(function (resolve) {
+        function switched() {
+          clearTimeout(timer);
+          location.reload();
+        }
+        var timer = setTimeout(function () {
+          sw.removeEventListener('controllerchange', switched);
+          resolve();
+        }, 3000);
+        sw.addEventListener('controllerchange', switched);
+        reg.waiting.postMessage({ type: 'take-over' });
+      });
+    }).catch(function () { });
+  }
+  P.registerWorker = function () {
+    if (!navigator.serviceWorker || location.protocol === 'file:') return;
+    navigator.serviceWorker.register('sw.js').catch(function (err) {
+      console.log('douding: no offline copy (' + err.message + ')');
     });
   };
+
+  // Started as soon as the page runs, beside the program's download and
+  // compile: a newer build taken, the lock, then the store's records. The
+  // database opens while the lock is asked for; nothing is read from it
+  // before this tab holds the lock.
+  var opened = DoudingStore.open(P.scope);
+  opened.catch(function () { });
+  records = Promise.all([newBuild(), P.claim()]).then(function () {
+    P.claimed();
+    return opened;
+  }).then(function (s) {
+    store = s;
+    return s.load();
+  }).catch(function (err) {
+    console.warn('douding: stored files could not be loaded', err);
+    P.setStatus('浏览器的存储不可用：这次的进度不会保存');
+    return [];
+  });
+  P.askAgain();
 
   douding.openStorage = function (fs, home) {
     douding.home = home;

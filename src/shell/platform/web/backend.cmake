@@ -56,6 +56,17 @@ function(douding_web_program)
       DEPENDS ${DOUDING_WEB_PAGE}/${from})
     list(APPEND out ${DOUDING_WEB_SITE}/${to})
   endforeach()
+  string(JSON n LENGTH "${site_json}" page)
+  math(EXPR last "${n} - 1")
+  set(parts)
+  foreach(i RANGE ${last})
+    string(JSON part GET "${site_json}" page ${i})
+    list(APPEND parts ${DOUDING_WEB_PAGE}/${part})
+  endforeach()
+  add_custom_command(OUTPUT ${DOUDING_WEB_SITE}/page.js
+    COMMAND node ${DOUDING_WEB_PAGE}/bundle.js ${DOUDING_WEB_SITE}/page.js ${parts}
+    DEPENDS ${parts} ${DOUDING_WEB_PAGE}/bundle.js ${DOUDING_WEB_PAGE}/site.json VERBATIM)
+  list(APPEND out ${DOUDING_WEB_SITE}/page.js)
   add_custom_target(douding_page ALL DEPENDS ${out})
   add_dependencies(douding douding_page)
   # The service worker names every file of this build with its hash: made

@@ -1,7 +1,7 @@
 // The page's start: the program compiled early is handed to emscripten's
 // runtime, the game folder's loading starts (a newer build first, then this
-// tab's turn on the store), and the end of a game is shown. The page's
-// parts are loaded before it (web/contract.js names them all).
+// tab's turn on the store), and the end of a game is shown. The other parts
+// come before it in page.js (web/site.json), the recordings after it.
 (function () {
   'use strict';
   var douding = window.douding, P = window.DoudingPage, $ = P.$;
@@ -18,34 +18,6 @@
     P.setStatus('已结束');
     $('notice-button').focus();
   };
-
-  // ---- installed and offline: the service worker keeps this build's
-  // files; a newer build it fetched is taken at the next start, before the
-  // game runs, never half-way.
-  function newBuild() {
-    var sw = navigator.serviceWorker;
-    if (!sw || !sw.getRegistration) return Promise.resolve();
-    return sw.getRegistration().then(function (reg) {
-      if (!reg || !reg.waiting || !sw.controller) return;
-      return new Promise(function (resolve) {
-        var timer = setTimeout(resolve, 3000);
-        sw.addEventListener('controllerchange', function () {
-          clearTimeout(timer);
-          location.reload();
-        });
-        reg.waiting.postMessage({ type: 'take-over' });
-      });
-    }).catch(function () { });
-  }
-  function registerWorker() {
-    if (!navigator.serviceWorker || location.protocol === 'file:') return;
-    navigator.serviceWorker.register('sw.js').catch(function (err) {
-      console.log('douding: no offline copy (' + err.message + ')');
-    });
-  }
-
-  P.startLoading(newBuild());
-  P.askAgain();
 
   // The program compiled early (index.html); where that failed (a host that
   // does not send the wasm type), compiled from its bytes.
@@ -71,7 +43,7 @@
       P.setStatus('');
       P.fit();
       // After the start: the worker's first download never slows it.
-      setTimeout(registerWorker, 1000);
+      setTimeout(P.registerWorker, 1000);
     }
   };
 })();
