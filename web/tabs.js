@@ -12,19 +12,23 @@
   P.scope = scope;
   var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(lockName) : null;
   var releaseLock = null;
+  var me = Math.random().toString(36).slice(2);
 
   // Holds the lock until this tab stops; resolves once it has it. A tab
   // that finds it taken says so and waits: for the other tab to close, or
   // for the player to take over.
   var heldFrom = null;  // takes the lock once it is granted (or stolen)
+  var playing = false;
   function claim() {
     if (!navigator.locks) return Promise.resolve();  // no Web Locks: no guard
     return new Promise(function (resolve) {
-      var got = false;
       heldFrom = function () {
         // A grant that comes after this tab stopped holds nothing.
-        if (got || douding.stopped) return null;
-        got = true;
+        if (playing || douding.stopped) return null;
+        playing = true;
+        asked = false;
+        clearTimeout(stealTimer);
+        if (channel) channel.postMessage({ type: 'playing', from: me });
         resolve();
         return new Promise(function (r) { releaseLock = r; });
       };
@@ -45,20 +49,35 @@
     P.setStatus('等待另一个标签页');
     P.notice('这个游戏已在另一个标签页里运行。', '在这里玩', takeOver);
   }
-  function takeOver() {
-    $('notice-button').disabled = true;
-    if (channel) channel.postMessage({ type: 'take-over' });
-    // A tab that does not answer (frozen, or an older page) loses the lock.
-    setTimeout(function () {
-      if (releaseLock || !navigator.locks || !heldFrom) return;
+
+  // Asking for the game: the tab that holds it answers at once and stops
+  // in order. Only a tab that does not answer (frozen, or an older page)
+  // loses the lock by force. The latest ask wins: a tab still waiting when
+  // another one got the game asks that one again.
+  var asked = false, stealTimer = null;
+  var NO_ANSWER_MS = 5000;
+  function ask() {
+    if (channel) channel.postMessage({ type: 'take-over', from: me });
+    clearTimeout(stealTimer);
+    stealTimer = setTimeout(function () {
+      if (playing || douding.stopped || !asked || !navigator.locks || !heldFrom) return;
       navigator.locks.request(lockName, { steal: true }, heldFrom).catch(stolen);
-    }, 3000);
+    }, NO_ANSWER_MS);
+  }
+  function takeOver() {
+    if (playing || douding.stopped) return;
+    $('notice-button').disabled = true;
+    asked = true;
+    ask();
   }
   // Another tab asks for the game: the last writes finish, then this tab
   // stops and lets go.
   function stop(why) {
     if (douding.stopped) return;
     douding.stopped = true;
+    playing = false;
+    asked = false;
+    clearTimeout(stealTimer);
     P.holdClock();
     douding.events.length = 0;
     P.stopWriting().then(function () {
@@ -67,18 +86,45 @@
       term.write('\x1b[0m\x1b[2J\x1b[H\x1b[93m游戏已在另一个标签页里接着玩，这里已停下。\x1b[0m\r\n\r\n' +
         '这里的进度在停下之前都已保存。\r\n');
       P.setStatus('已被另一个标签页接管');
-      P.notice(why, '在这里继续玩', function () {
-        try { sessionStorage.setItem('douding-take-over', '1'); } catch (e) { }
-        location.reload();
-      });
+      P.notice(why, '在这里继续玩', again);
+      comeBack();
     });
+  }
+  // Once the tab that took the game closes, this one plays again; a tab
+  // waiting for the game meanwhile goes first.
+  function comeBack() {
+    if (!navigator.locks) return;
+    navigator.locks.request(lockName, function () {
+      return navigator.locks.query().then(function (q) {
+        var others = (q.pending || []).some(function (r) { return r.name === lockName; });
+        if (others) setTimeout(comeBack, 0);
+        else if (!reloading) { reloading = true; location.reload(); }
+      });
+    }).catch(function () { });
+  }
+  var reloading = false;
+  function again() {
+    reloading = true;
+    try { sessionStorage.setItem('douding-take-over', '1'); } catch (e) { }
+    location.reload();
   }
   function stolen(err) {
     if (err && err.name === 'AbortError') stop('游戏已被另一个标签页接管。');
   }
   if (channel) {
     channel.onmessage = function (m) {
-      if (m.data && m.data.type === 'take-over' && releaseLock) stop('游戏已被另一个标签页接管。');
+      var d = m.data || {};
+      if (d.from === me) return;
+      if (d.type === 'take-over' && playing && !douding.stopped) {
+        channel.postMessage({ type: 'stopping', from: me });
+        stop('游戏已被另一个标签页接管。');
+      } else if (d.type === 'stopping' && asked) {
+        // Answered: the lock comes once that tab has written all it had.
+        clearTimeout(stealTimer);
+      } else if (d.type === 'playing' && !playing && !douding.stopped) {
+        if (asked) ask();
+        else $('notice-button').disabled = false;
+      }
     };
   }
   // This tab holds the game: a take-over asked for before the reload that
@@ -91,6 +137,6 @@
   P.askAgain = function () {
     var again = false;
     try { again = sessionStorage.getItem('douding-take-over') === '1'; } catch (e) { }
-    if (again && channel) channel.postMessage({ type: 'take-over' });
+    if (again && !playing) takeOver();
   };
 })();

@@ -177,6 +177,7 @@
     $('notice-text').textContent = text;
     var b = $('notice-button');
     b.hidden = !button;
+    b.disabled = false;
     b.textContent = button || '';
     b.onclick = onClick || null;
     $('notice').hidden = false;
