@@ -75,6 +75,7 @@
   function stop(why) {
     if (douding.stopped) return;
     douding.stopped = true;
+    stoppedAt = performance.now();
     playing = false;
     asked = false;
     clearTimeout(stealTimer);
@@ -90,16 +91,20 @@
       comeBack();
     });
   }
-  // Once the tab that took the game closes, this one plays again; a tab
-  // waiting for the game meanwhile goes first.
+  // Once the tab that took the game closes, this one plays again. The lock
+  // may be free for a moment in the hand-over, before the taker has it: this
+  // tab gives way until the taker says it plays (or never does).
+  var stoppedAt = 0, sawPlaying = false;
   function comeBack() {
     if (!navigator.locks) return;
     navigator.locks.request(lockName, function () {
-      return navigator.locks.query().then(function (q) {
-        var others = (q.pending || []).some(function (r) { return r.name === lockName; });
-        if (others) setTimeout(comeBack, 0);
-        else if (!reloading) { reloading = true; location.reload(); }
-      });
+      if (reloading) return;
+      if (sawPlaying || performance.now() - stoppedAt > NO_ANSWER_MS) {
+        reloading = true;
+        location.reload();
+      } else {
+        setTimeout(comeBack, 100);
+      }
     }).catch(function () { });
   }
   var reloading = false;
@@ -121,7 +126,9 @@
       } else if (d.type === 'stopping' && asked) {
         // Answered: the lock comes once that tab has written all it had.
         clearTimeout(stealTimer);
-      } else if (d.type === 'playing' && !playing && !douding.stopped) {
+      } else if (d.type === 'playing' && douding.stopped) {
+        sawPlaying = true;
+      } else if (d.type === 'playing' && !playing) {
         if (asked) ask();
         else $('notice-button').disabled = false;
       }
