@@ -9,8 +9,8 @@ std::string game_home(const Options& o) { return o.home.empty() ? dd::game_home(
 
 void usage(std::FILE* to, const Options& o, const std::string& program_dir) {
     std::fputs(
-        "用法: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript] [--check]]\n"
-        "Usage: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript] [--check]]\n"
+        "用法: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript|--check|--inspect]]\n"
+        "Usage: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript|--check|--inspect]]\n"
         "\n"
         "  (no option)      play in this terminal\n"
         "  --home DIR       keep the game's files in DIR for this run (sets DOUDING_HOME)\n"
@@ -21,6 +21,7 @@ void usage(std::FILE* to, const Options& o, const std::string& program_dir) {
         "                   . one step while paused, Q end); it reads and writes no game file\n"
         "  --transcript     with --replay: write the script-mode transcript instead\n"
         "  --check          with --replay: say whether the replay's screens are the recording's\n"
+        "  --inspect        with --replay: list what the recording holds (names, sizes, typed lines)\n"
         "  --help           show this help\n"
         "  --version        show the version\n"
         "\n",
@@ -58,6 +59,8 @@ int parse(const std::vector<std::string>& argv, Options& o) {
             o.transcript = true;
         } else if (a == "--check") {
             o.check = true;
+        } else if (a == "--inspect") {
+            o.inspect = true;
         } else if (a == "--script" || a == "--home" || a == "--record" || a == "--replay") {
             if (i + 1 >= argc || argv[i + 1].empty()) {
                 std::fprintf(stderr, "douding: %s needs %s\n", a.c_str(), a == "--home" ? "a DIR" : "a FILE");
@@ -87,8 +90,8 @@ int parse(const std::vector<std::string>& argv, Options& o) {
         }
     }
     if (o.help) return -1;
-    if ((o.transcript || o.check) && o.replay.empty()) {
-        std::fputs("douding: --transcript and --check go with --replay FILE\n", stderr);
+    if ((o.transcript || o.check || o.inspect) && o.replay.empty()) {
+        std::fputs("douding: --transcript, --check and --inspect go with --replay FILE\n", stderr);
         return EXIT_USAGE;
     }
     if (!o.replay.empty() && (have_script || !o.record.empty())) {

@@ -1,0 +1,26 @@
+// `douding --replay FILE [--transcript] [--check]`: reads a recording, plays
+// it back through the game on a terminal or the script console, and says
+// how it went. Part of the program, not the game library: its messages are
+// UTF-8 for the user's terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rec {
+
+struct ReplayArgs {
+    std::string file;
+    bool transcript = false;
+    bool check = false;
+    bool inspect = false;  // list what the recording holds instead
+};
+
+// `text` (UTF-8 that may come from a recording) as one safe line: every
+// control character, DEL, C1 and every broken sequence as U+FFFD.
+std::string shown(std::string_view text);
+
+// Returns the exit status.
+int run_replay(const ReplayArgs& a);
+
+}  // namespace rec
