@@ -102,6 +102,16 @@ TEST(RecordFormat, RefusesWhatItCannotTrust) {
         for (int i = 0; i < 4; ++i) block.push_back(static_cast<char>((c >> (8 * i)) & 0xff));
         unknown += block;
     }
+    // A header block cut short inside, its checksum made to fit.
+    std::string half_header = good.substr(0, 8);
+    {
+        std::size_t len = static_cast<unsigned char>(good[8]);
+        std::string payload = good.substr(9, len - 3);
+        half_header += static_cast<char>(payload.size());
+        half_header += payload;
+        std::uint32_t c = rec::crc32(payload);
+        for (int i = 0; i < 4; ++i) half_header.push_back(static_cast<char>((c >> (8 * i)) & 0xff));
+    }
     // A window no terminal has: its size would size the replay's screen.
     rec::Header wide, tall;
     wide.cols = 100001;
@@ -122,6 +132,7 @@ TEST(RecordFormat, RefusesWhatItCannotTrust) {
         {"a zero block", std::string(rec::MAGIC, 8) + std::string(1, '\0') + "xxxx", "a block of 0"},
         {"too large", std::string(rec::MAGIC, 8) + std::string(rec::MAX_FILE, 'x'), "too large"},
         {"a window too wide", file_of({}, wide), "damaged header"},
+        {"a header cut short inside", half_header, "damaged header"},
         {"a window too tall", file_of({}, tall), "damaged header"},
     };
     // The format number is inside the checksummed header: fix its CRC.

@@ -77,7 +77,7 @@ void brief_and_play(Handle h, int n) {
 
 void ch_case1(Handle h) {
     for (;;) {
-        cls();
+        cls(h);
         sayln(h, 8, kAdventure);
         colorclear(h);
         for (int n = 1; n <= 7; ++n) level_line(h, n);
@@ -87,17 +87,17 @@ void ch_case1(Handle h) {
         sayln(h, 9, kTipKeys);
         endl(h);
         colorclear(h);
-        pause();
+        pause(h);
 
         // First match wins; a level whose predecessor is not cleared counts
         // as no match, so the tests go on.
         for (int n = 1; n <= 7; ++n) {
-            if (held(kLevelKeys[n - 1]) && (n == 1 || cs[1] > n - 2)) {
+            if (held(h, kLevelKeys[n - 1]) && (n == 1 || cs[1] > n - 2)) {
                 brief_and_play(h, n);
                 return;
             }
         }
-        if (held('B')) return;
+        if (held(h, 'B')) return;
     }
 }
 

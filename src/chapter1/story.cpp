@@ -16,7 +16,7 @@ bool first_clear(Handle h, int n, int amount, const std::function<void()>& befor
 
 void reward_then_key(Handle h, int n, int amount) {
     first_clear(h, n, amount);
-    pause();
+    pause(h);
 }
 
 void reward_then_prompt(Handle h, int n, int amount, std::string_view prompt) {
@@ -24,7 +24,7 @@ void reward_then_prompt(Handle h, int n, int amount, std::string_view prompt) {
     endl(h);
     out_text(h, prompt);
     endl(h);
-    pause();
+    pause(h);
 }
 
 }  // namespace dd

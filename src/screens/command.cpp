@@ -52,10 +52,10 @@ std::string save_rules() {
 void cmd(Handle h) {
     cursor(h, true);
     for (;;) {
-        cls();
+        cls(h);
         sayln(h, 8, "控制台(请输入指令)");
         color(h, 7);
-        const std::string word = read_word(true);
+        const std::string word = read_word(h, true);
         if (word == "/exit") return;
 
         const Command* hit = nullptr;
@@ -74,7 +74,7 @@ void cmd(Handle h) {
             }
             if (hit->debug_mode) test_2_8 = hit->debug_mode;
         }
-        pause();
+        pause(h);
     }
 }
 

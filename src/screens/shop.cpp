@@ -40,9 +40,9 @@ void goods(Handle h) {
 }  // namespace
 
 void shop_list(Handle h) {
-    cls();
+    cls(h);
     for (;;) {
-        cls();
+        cls(h);
         logo(h);
         say(h, 9, "咕噜的良心商店-童叟无欺");
         endl(h);
@@ -57,8 +57,8 @@ void shop_list(Handle h) {
         endl(h);
         goods(h);
 
-        pause();
-        if (held('1')) {
+        pause(h);
+        if (held(h, '1')) {
             if (coin >= 60 && shop[0] == 0) {
                 say(h, 10, "你成功买下了商品[能量弹枪]!");
                 coin -= 60;
@@ -68,14 +68,14 @@ void shop_list(Handle h) {
             } else {
                 say(h, 4, "金币不足,购买失败!");
             }
-        } else if (held('2')) {
+        } else if (held(h, '2')) {
             // The shield is on show only: it is never sold, whatever the balance.
             say(h, 4, "金币不足,购买失败!");
         } else {
             return;
         }
         endl(h);
-        wait(1);
+        wait(h, 1);
     }
 }
 

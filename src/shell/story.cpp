@@ -9,7 +9,7 @@ void story(Handle h, const std::string& text, std::string_view prompt) {
     endl(h);
     out_text(h, prompt);
     endl(h);
-    pause();
+    pause(h);
 }
 
 }  // namespace dd

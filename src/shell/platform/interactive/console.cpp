@@ -85,6 +85,13 @@ bool InteractiveConsole::interrupted() {
     return interrupt_;
 }
 
+void InteractiveConsole::write(std::string_view gbk) { screen_.write(gbk); }
+void InteractiveConsole::set_attr(int attr) { screen_.set_attr(attr); }
+void InteractiveConsole::clear() { screen_.clear(width()); }
+void InteractiveConsole::cursor(bool visible) { screen_.cursor(visible); }
+void InteractiveConsole::sleep_ms(long ms) { sleep_until(steady_ms() + ms); }
+std::int64_t InteractiveConsole::steady_ms() { return b_->now_ms(); }
+
 void InteractiveConsole::wait_key() {
     flush();
     typed_left_.clear();  // what was typed ahead was keystrokes
