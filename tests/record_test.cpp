@@ -91,7 +91,7 @@ TEST(RecordFormat, RefusesWhatItCannotTrust) {
     flipped[flipped.size() - 6] ^= 0x40;  // inside the last block's payload
     std::string after = good + good.substr(8);
     std::string v2 = good;
-    v2[9] = 2;  // the header block's format number
+    v2[9] = 3;  // the header block's format number: one newer than this build
     std::string unknown = file_of({ev(Tag::Key, 0, "D")});
     // An event tag no version has: rewrite the last block by hand.
     {
@@ -153,7 +153,7 @@ TEST(RecordFormat, RefusesWhatItCannotTrust) {
     rec::Recording r;
     std::string why;
     EXPECT_FALSE(rec::decode(v2, r, why));
-    EXPECT_NE(why.find("format 2"), std::string::npos) << why;
+    EXPECT_NE(why.find("format 3"), std::string::npos) << why;
 }
 
 // ---- whole sessions, in-process -------------------------------------------------

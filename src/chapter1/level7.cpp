@@ -206,6 +206,7 @@ End shown(Handle h, Level7& s) {
 }
 
 void win(Handle h) {
+    marker(Marker::chapter_end, 1);
     print("正当你为负数的子弹发愁时,数据突然溢出,子弹变成了无穷多!* "
           "你一举打败了boss,身后的尖刺却越逼越近 你冲进大门,掉进了一根巨大的管道里 "
           "这是哪里?又该怎么出去呢?* 敬请期待:[第二章节:管道追踪]",

@@ -62,6 +62,7 @@ void play(const Level<S>& level, Handle h) {
         }
         if (end == End::left) return;
         if (end != End::none) {
+            marker(Marker::over);
             cls(h);
             level.ending(h, s, end);
             return;

@@ -68,6 +68,7 @@ void level_line(Handle h, int n) {
 }
 
 void brief_and_play(Handle h, int n) {
+    marker(Marker::level, n);
     briefing(h, {7, kLevelName[n - 1]}, kRating[n - 1][difficulty_index()],
              n == 7 ? kCountdownBoss : kCountdown);
     kLevels[n - 1](h);

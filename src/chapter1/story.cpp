@@ -8,6 +8,7 @@ namespace dd {
 bool story_due(int n) { return cs[1] == n - 1 && hide_story == 0; }
 
 bool first_clear(Handle h, int n, int amount, const std::function<void()>& before_write) {
+    marker(Marker::cleared, n);
     if (cs[1] != n - 1) return false;
     cs[1] = n;
     pay_and_save(h, amount, n, 0, before_write);

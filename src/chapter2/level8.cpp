@@ -65,9 +65,12 @@ void case8(Handle h) {
         h->sleep_until(step);
     }
 
+    marker(Marker::over);
+    if (end == Outcome::exit) marker(Marker::cleared, 8);
     cls(h);
     switch (end) {
     case Outcome::exit:
+        marker(Marker::chapter_end, 2);
         print(EXIT, h);
         color(h, 14);
         endl(h);

@@ -33,6 +33,7 @@ void ch_case2(Handle h) {
         pause(h);
         // Level 8 is number 8, chosen with 8 - 4; it opens with chapter 1 done.
         if (held(h, '4') && cs[1] >= 7) {
+            marker(Marker::level, 8);
             brief(h);
             case8(h);
             return;

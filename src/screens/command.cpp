@@ -50,6 +50,7 @@ std::string save_rules() {
 }  // namespace
 
 void cmd(Handle h) {
+    marker(Marker::console);
     cursor(h, true);
     for (;;) {
         cls(h);

@@ -40,6 +40,7 @@ void goods(Handle h) {
 }  // namespace
 
 void shop_list(Handle h) {
+    marker(Marker::shop);
     cls(h);
     for (;;) {
         cls(h);

@@ -5,6 +5,7 @@
 namespace dd {
 
 void story(Handle h, const std::string& text, std::string_view prompt) {
+    marker(Marker::story);
     print(text, h);
     endl(h);
     out_text(h, prompt);

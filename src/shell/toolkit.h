@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/seams.h"
 #include "shell/state.h"
 
 namespace dd {

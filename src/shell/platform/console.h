@@ -27,6 +27,9 @@ struct Stop {
 // Typed input (or the script) has run out. main ends the run with status 0.
 struct InputEnded {};
 
+// take_char()'s Home and End keys.
+inline constexpr int CHAR_HOME = 0x101, CHAR_END = 0x102;
+
 class Console {
 public:
     virtual ~Console() = default;
@@ -115,7 +118,8 @@ public:
     }
 
     // Takes one keystroke typed meanwhile without waiting, and returns its
-    // character (' ', '+', 'q'; 3 for Ctrl+C), or -1 when none is queued.
+    // character (' ', '+', 'q'; 3 for Ctrl+C; CHAR_HOME, CHAR_END), or -1
+    // when none is queued.
     virtual int take_char() { return -1; }
 };
 

@@ -75,6 +75,7 @@ public:
                                 const std::function<bool()>& cancelled) override;
     bool password_verdict(const std::function<bool()>& check) override;
     std::string setting(const std::function<std::string()>& read) override;
+    void marker(dd::Marker m, int n) override;
 
     // The files tap writes through these.
     Encoder& enc() { return enc_; }

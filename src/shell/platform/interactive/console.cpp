@@ -122,6 +122,8 @@ int InteractiveConsole::take_char() {
     auto k = kb_.take();
     if (!k) return -1;
     if ((k->mods & keys::CTRL) && k->code >= 'a' && k->code <= 'z') return static_cast<int>(k->code - 'a' + 1);
+    if (k->code == keys::HOME_KEY) return CHAR_HOME;
+    if (k->code == keys::END_KEY) return CHAR_END;
     return k->code < 128 ? static_cast<int>(k->code) : 0;
 }
 
