@@ -234,7 +234,10 @@ class Worker:
             if os.path.exists(dst) and open(src, "rb").read() == open(dst, "rb").read():
                 continue
             os.makedirs(os.path.dirname(dst), exist_ok=True)
-            shutil.copy2(src, dst)
+            # A new modification time, never the worktree's: an object built
+            # from a mutant later than that would otherwise be taken as current.
+            shutil.copyfile(src, dst)
+            shutil.copymode(src, dst)
         code, _ = run(["cmake", "--preset", "default"], self.dir, None, self.log)
         if code != 0 or not self.build(None):
             sys.exit("the unmutated copy %s does not build: see %s" % (self.dir, self.log))

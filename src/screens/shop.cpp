@@ -6,12 +6,17 @@ namespace dd {
 
 namespace {
 
-void goods(Handle h) {
-    say(h, shop[0] != 0 ? 11 : 8, "商品1:[能量弹枪]");
+// An item's name (colour 11 once bought, else 8) and its grade.
+void item_head(Handle h, bool bought, std::string_view name, int grade_attr, std::string_view grade) {
+    say(h, bought ? 11 : 8, name);
     endl(h);
     say(h, 7, "能力值:");
-    say(h, 4, "C");
+    say(h, grade_attr, grade);
     endl(h);
+}
+
+void goods(Handle h) {
+    item_head(h, shop[0] != 0, "商品1:[能量弹枪]", 4, "C");
     say(h, 7, "描述:新手必备远程武器,价格便宜,子弹还能化为能量体穿墙攻击,买到就是赚到!\n使用方法:按下Ctrl+想要发射子弹的方向(如Ctrl+W,Ctrl+D)即可直接击中对应方向的敌人\n射程:");
     say(h, 4, "很近(2格)");
     endl(h);
@@ -22,11 +27,7 @@ void goods(Handle h) {
     endl(h);
     endl(h);
 
-    say(h, shop[1] != 0 ? 11 : 8, "商品2:[能量护盾]");
-    endl(h);
-    say(h, 7, "能力值:");
-    say(h, 6, "B");
-    endl(h);
+    item_head(h, shop[1] != 0, "商品2:[能量护盾]", 6, "B");
     say(h, 7, "描述:新手必备的防御器具,让你进可攻,退可守!");
     endl(h);
     out_text(h, "价格:");
