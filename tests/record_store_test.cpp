@@ -100,7 +100,9 @@ TEST_F(RecordingFolder, PlantedLinksAreNeitherFollowedNorPruned) {
     test::spit(outside, "mine");
     // The next name is taken by a dangling link, an older one by a link to
     // a file of the player's.
-    fs::create_symlink(dir() / "made-through-the-link", folder / "2026-01-01_00-00-00.ddrec");
+    std::error_code ec;
+    fs::create_symlink(dir() / "made-through-the-link", folder / "2026-01-01_00-00-00.ddrec", ec);
+    if (ec) GTEST_SKIP() << "this system makes no links: " << ec.message();
     fs::create_symlink(outside, folder / "2025-01-01_00-00-00.ddrec");
     fs::path now = rec::new_name(folder, 1767225600);
     EXPECT_EQ(now.filename(), "2026-01-01_00-00-00-2.ddrec");
