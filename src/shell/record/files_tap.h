@@ -40,7 +40,7 @@ private:
 
 // What the reads again of one replay may give the game in all: this plus
 // the factor times the recording's size.
-inline constexpr std::uint64_t REREAD_FLOOR = 64u << 20;
-inline constexpr std::uint64_t REREAD_FACTOR = 16;
+inline constexpr std::uint64_t REREAD_FLOOR = 16u << 20;
+inline constexpr std::uint64_t REREAD_FACTOR = 4;
 
 }  // namespace rec
