@@ -2,7 +2,9 @@
 // other, in one place. The game reaches the page only through the members
 // of `window.douding` below (src/shell/platform/web/*.cpp's EM_JS code,
 // web/pre.js, web/clock.js); the page reaches the game only through the
-// event queue and the functions the program exports (`douding.game`).
+// event queue and the queue of asks, which the game answers at its next
+// wait for an event (frontend/page/save_panel.cpp). The page names none of
+// the game's files: the game says where they are and what they hold.
 // The page's own parts share `window.DoudingPage`, which the game never
 // sees. Loaded before every other part of the page.
 (function () {
@@ -18,7 +20,12 @@
     frames: null,      // the game pushes how long each screen took (page.cpp)
     openStorage: null, // (FS, home) => Promise: the game folder loaded (pre.js)
     persist: null,     // () => Promise<bool>: what changed written back (storage.cpp)
-    fileRead: null,    // (absolute path) => void: the game read a file (storage.cpp)
+    asks: [],          // the page's asks of the game, oldest first: { kind, answer } (save_panel.cpp):
+                       // kind 1, the save code's state: answer({ status: 1 when it can go into the
+                       // account in play, else 0, code: its text or null, file: an account's code file });
+                       // kind 2 (with account: its name), the copy into that account, if in play: answer({ status: 0 done,
+                       // 1 nothing to copy or no such account, 2 the storage refused })
+    accountChanged: null, // (name) => void: a login opened this account ('' : no one plays) (save_panel.cpp)
     gameOver: null,    // (status, message) => void: main returned (page.cpp)
     status: null,      // (text) => void: a replay's status line (watch_driver.cpp; watch.js shows it)
 
@@ -29,12 +36,12 @@
     ended: null,       // { status, message } once the game ended
     stopped: false,    // taken over by another tab: nothing more is done here
     paused: null,      // 'hidden', then 'key' until a key goes on with a flight
-    account: null,     // whose save code the game read last (the one logged in)
+    account: null,     // the account in play, as the game last said (desktop.js)
     replaying: false,  // this load replays a recording (recordings.js) or watches one (watch.js)
     watching: null,    // the address of the recording this load watches (watch.js)
     watchBytes: 0,     // bytes fetched of it
     // the page's own calls, for its tests: fit, refocus, refreshDesktop,
-    // zipFolder, unzipToDesktop (desktop.js), newestRecording, replayFile
+    // zipFolder, unzipToDesktop, askGame (desktop.js), newestRecording, replayFile
     // (recordings.js)
   };
 

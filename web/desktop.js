@@ -46,44 +46,56 @@
   douding.refreshDesktop = refreshDesktop;
   P.refreshDesktop = refreshDesktop;
 
-  // ---- the save code: what userdata.txt holds, and the step a terminal
-  // player does with cp (into the logged-in account's info.bqz)
-  function readText(path) {
-    try { return douding.fs.readFile(path); } catch (e) { return null; }
-  }
-  function latestCode() {
-    return douding.fs ? readText(douding.home + '/userdata.txt') : null;
-  }
-  function infoPath(name) { return douding.home + '/user/' + name + '/userdata/info.bqz'; }
-  function refreshCode() {
-    var code = latestCode();
-    var text = code ? new TextDecoder().decode(code).trim() : '';
+  // ---- the save code: the latest one the game saved, and the step a
+  // terminal player does with cp (into the logged-in account's own code
+  // file). The game reads and writes the files (frontend/page/save_panel.cpp).
+  douding.askGame = function (kind, account) {
+    return new Promise(function (resolve) {
+      // A game that ended answers nothing more.
+      if (douding.ended || douding.stopped) return resolve(null);
+      douding.asks.push({ kind: kind, account: account, answer: resolve });
+      if (douding.wake) douding.wake();
+    });
+  };
+  var shown = { status: 0, code: null, file: '' };
+  function codeText(st) { return st.code ? st.code.trim() : ''; }
+  function show(st) {
+    shown = st;
+    var text = codeText(st);
     $('save-code').textContent = text || '（还没有）';
     var who = douding.account;
     $('save-account').textContent = who ? '账号：' + who : '（还没有登录）';
-    $('save-copy').disabled = !(code && who && isDir(douding.fs, douding.home + '/user/' + who + '/userdata'));
+    $('save-copy').disabled = !(text && who && st.status === 1 && !douding.ended);
+  }
+  // Asked again whenever the game folder changed; the last answer stays
+  // shown once the game has ended.
+  var asking = null;
+  function refreshCode() {
+    if (asking) { asking.again = true; return; }
+    asking = { again: false };
+    douding.askGame(1).then(function (st) {
+      var again = asking.again;
+      asking = null;
+      show(st || { status: 0, code: shown.code, file: shown.file });
+      if (again) refreshCode();
+    });
   }
   P.refreshCode = refreshCode;
+  douding.accountChanged = function (name) {
+    douding.account = name || null;
+    refreshCode();
+  };
   $('save-copy').addEventListener('click', function () {
-    var code = latestCode(), who = douding.account;
-    if (!code || !who) return;
-    var text = new TextDecoder().decode(code).trim();
-    var ok = window.confirm('把存档码 ' + text + ' 写入账号“' + who + '”的 info.bqz？\n' +
+    var st = shown, who = douding.account, text = codeText(st);
+    if (!text || !who) return;
+    var ok = window.confirm('把存档码 ' + text + ' 写入账号“' + who + '”的 ' + st.file + '？\n' +
       '该账号原来的存档码会被替换；下次登录时读入。');
     if (!ok) { P.refocus(); return; }
-    var fs = douding.fs, path = infoPath(who), tmp = path + '.tmp-page';
-    try {
-      // Whole or not at all, as the game writes its files.
-      fs.writeFile(tmp, code);
-      fs.rename(tmp, path);
-    } catch (e) {
-      try { fs.unlink(tmp); } catch (e2) { }
-      $('save-note').textContent = '写入失败：' + e.message;
-      P.refocus();
-      return;
-    }
-    douding.persist().then(function (saved) {
-      $('save-note').textContent = saved ? '已写入“' + who + '”的 info.bqz：' + text : '写入失败：浏览器的存储拒绝了写入';
+    douding.askGame(2, who).then(function (r) {
+      var status = r ? r.status : 1;
+      $('save-note').textContent = status === 0 ? '已写入“' + who + '”的 ' + st.file + '：' + text :
+        status === 2 ? '写入失败：浏览器的存储拒绝了写入' : '写入失败：没有可写入的存档码或登录账号';
+      refreshCode();
       P.refocus();
     });
   });

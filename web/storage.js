@@ -95,13 +95,4 @@
     syncing = new Promise(function () { });
     return wrote;
   };
-
-  // The game read an account's save code: that account is logged in.
-  douding.fileRead = function (path) {
-    var m = /^\/douding\/user\/([^/]+)\/userdata\/info\.bqz$/.exec(path);
-    if (m && m[1] !== douding.account) {
-      douding.account = m[1];
-      P.refreshCode();
-    }
-  };
 })();

@@ -2,6 +2,7 @@
 #include "account/account.h"
 #include "account/screens.h"
 #include "save/save.h"
+#include "shell/player.h"
 #include "shell/toolkit.h"
 
 namespace dd {
@@ -65,6 +66,7 @@ bool try_login(Handle h) {
         out_text(h, "\n");
         pause(h);
     }
+    set_player(fs_name(name));
     wait(h, 1);
     load_code(code, h);
     if (ly == 1) get_new(h);
@@ -83,6 +85,8 @@ void back_to_start(Handle h) {
 void game_start(Handle h) {
     // A loop, not mutual calls: any number of attempts keeps the stack flat.
     for (;;) {
+        // Back at the start menu, no one plays.
+        set_player("");
         cursor(h, true);
         cls(h);
         logo(h);

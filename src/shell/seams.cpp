@@ -32,6 +32,8 @@ void marker(Marker m, int n) {
     if (tap) tap->marker(m, n);
 }
 
+bool replaying() { return tap && tap->replays(); }
+
 std::string desktop_folder() {
     auto read = [] { return plat::path_utf8(plat::desktop_folder()); };
     return tap ? tap->setting(read) : read();

@@ -45,6 +45,10 @@ enum class Marker : unsigned char { level = 1, story, shop, console, chapter_end
 inline constexpr int MARKER_KINDS = 7;
 void marker(Marker m, int n = 0);
 
+// True while a replay stands in for the platform: what the game does then
+// happened in another session.
+bool replaying();
+
 // What stands in for the platform at those seams.
 class SeamTap {
 public:
@@ -58,6 +62,7 @@ public:
     virtual std::string setting(const std::function<std::string()>& read) = 0;
     virtual bool hash_password(const std::function<bool()>& derive) { return derive(); }
     virtual void marker(Marker, int) {}
+    virtual bool replays() const { return false; }
 };
 
 // Installs `tap` (nullptr: the platform's own again).

@@ -112,6 +112,7 @@ public:
     void marker(dd::Marker m, int n) override {
         if (o_.on_marker) o_.on_marker(m, n);
     }
+    bool replays() const override { return true; }
 
     const Recording& recording() const { return r_; }
     // The event read last: after an answer is taken, the answer.

@@ -20,7 +20,7 @@ EM_JS(char*, dd_page_next_event, (), {
 
 EM_ASYNC_JS(void, dd_page_wait_event, (int timeout_ms), {
     await new Promise(resolve => {
-        if (douding.events.length) return resolve();
+        if (douding.events.length || (douding.asks && douding.asks.length)) return resolve();
         let timer = null;
         douding.wake = () => {
             if (timer !== null) clearTimeout(timer);
@@ -62,6 +62,7 @@ std::string_view field(std::string_view& s) {
 }  // namespace
 
 bool next_event(PageEvent& e) {
+    serve_asks();
     char* raw = dd_page_next_event();
     if (!raw) return false;
     std::string_view s(raw);

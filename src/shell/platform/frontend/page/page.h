@@ -19,10 +19,13 @@ struct PageEvent {
     std::string text;
 };
 
-// Takes the oldest waiting event; false when none waits.
+// Takes the oldest waiting event; false when none waits. The page's asks
+// of the game waiting before it are answered first (save_panel.cpp).
 bool next_event(PageEvent& e);
-// Yields to the page until an event arrives or `timeout_ms` passes
-// (negative: no timeout).
+// Answers what the page asked of the game (the save-code panel).
+void serve_asks();
+// Yields to the page until an event or an ask arrives or `timeout_ms`
+// passes (negative: no timeout).
 void wait_event(long timeout_ms);
 // The page's steady clock (performance.now), ms.
 std::int64_t now_ms();

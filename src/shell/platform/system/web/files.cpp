@@ -98,7 +98,6 @@ std::optional<std::string> read_bounded(const fs::path& path, std::size_t cap, s
         out.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
-    web::file_read(path);
     return out;
 }
 
