@@ -61,8 +61,30 @@
   var lastKeyDown = -Infinity;
   // A key the pad pressed: the text it types belongs to it.
   P.keyPressedAt = function (t) { lastKeyDown = t; };
+  // The way out of the terminal for a keyboard: Esc then Tab (the Esc goes
+  // to the game as usual, the Tab does not), or F6; F6 or Esc on the page's
+  // controls goes back (P.toTerminal).
+  var escaped = false;
+  function leaves(e) {
+    if (e.type !== 'keydown') return false;
+    var out = e.code === 'F6' || (e.code === 'Tab' && escaped);
+    escaped = e.code === 'Escape';
+    if (!out) return false;
+    e.preventDefault();
+    e.stopPropagation();
+    escaped = false;
+    P.toControls(e.shiftKey);
+    return true;
+  }
   function onKey(e) {
-    if (e.target && e.target.closest && e.target.closest('aside, #notice')) return;
+    if (e.target && e.target.closest && e.target.closest('aside, #notice, #top')) {
+      if (e.type === 'keydown' && (e.code === 'F6' || e.code === 'Escape')) {
+        e.preventDefault();
+        P.toTerminal();
+      }
+      return;
+    }
+    if (leaves(e)) return;
     if (e.type === 'keydown') {
       keyDown();
       // A keyboard on a touch screen: its text goes where the terminal reads.

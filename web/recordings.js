@@ -33,7 +33,7 @@
     '<h2>录像</h2>' +
     '<p>在这里玩的每一局都会录下来（录像里没有密码）。报告问题时可以附上本局的录像。</p>' +
     '<button type="button" id="recording-download">下载本局录像</button> ' +
-    '<label class="button" for="recording-open">重放录像文件</label>' +
+    '<label class="button" for="recording-open" tabindex="0" role="button">重放录像文件</label>' +
     '<input type="file" id="recording-open" accept=".ddrec" hidden>' +
     '<p>也可以把 .ddrec 文件拖到网页上重放。重放时：空格暂停/继续，<kbd>+</kbd> <kbd>-</kbd> 调速度，' +
     '暂停时 <kbd>.</kbd> 走一步，<kbd>Q</kbd> 结束。</p>' +
