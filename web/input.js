@@ -30,6 +30,7 @@
     behind = performance.now() - stillAt;
     stillAt = null;
   }
+  P.animating = animating;
   function animating() {
     // Three frames within the last 300 ms, none of them asked for by a key.
     var now = performance.now();

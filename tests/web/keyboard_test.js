@@ -8,7 +8,7 @@ const { run, check, sleep } = require('./pagelib.js');
 const { START } = require('./texts.js');
 
 // Every control a player needs, by the text or id it is known by.
-const CONTROLS = ['fullscreen', 'pad-toggle', 'palette', 'label:upload', 'recording-download', 'label:recording-open'];
+const CONTROLS = ['fullscreen', 'pad-toggle', 'palette', 'reader', 'label:upload', 'recording-download', 'label:recording-open'];
 
 async function focused(page) {
   return page.evaluate(() => {
