@@ -37,7 +37,12 @@
   });
   term.open($('terminal'));
   douding.term = term;
-  douding.write = function (text) { if (!douding.stopped) term.write(text); };
+  // The game draws the middle dot of its title in two cells, as a GBK
+  // console does; xterm.js takes U+00B7 as one: the wide dot takes both.
+  douding.write = function (text) {
+    if (douding.stopped) return;
+    term.write(text.indexOf('\u00b7') >= 0 ? text.replace(/\u00b7/g, '\u30fb') : text);
+  };
 
   // ---- the terminal fills what the window leaves it
   function cellBox() {
