@@ -59,9 +59,9 @@
   // The chords the game uses are kept from the browser where it lets us.
   var CHORD_KEYS = { KeyZ: 1, KeyE: 1, KeyW: 1, KeyA: 1, KeyS: 1, KeyD: 1,
     ArrowUp: 1, ArrowLeft: 1, ArrowDown: 1, ArrowRight: 1 };
-  var lastKeyDown = -Infinity;
+  var lastKeyDown = -Infinity, lastKeyText = false;
   // A key the pad pressed: the text it types belongs to it.
-  P.keyPressedAt = function (t) { lastKeyDown = t; };
+  P.keyPressedAt = function (t) { lastKeyDown = t; lastKeyText = true; };
   // The way out of the terminal for a keyboard: Esc then Tab (the Esc goes
   // to the game as usual, the Tab does not), or F6; F6 or Esc on the page's
   // controls goes back (P.toTerminal).
@@ -92,7 +92,10 @@
       if (document.activeElement !== term.textarea && !douding.stopped) term.focus();
     }
     var now = douding.clock();
-    if (e.type === 'keydown') lastKeyDown = now;
+    if (e.type === 'keydown') {
+      lastKeyDown = now;
+      lastKeyText = (e.key || '').length === 1;  // a key of its own, not a phone's 'Unidentified'
+    }
     push({
       kind: e.type === 'keydown' ? 'd' : 'u',
       code: e.code,
@@ -126,6 +129,16 @@
   // keystroke before a line was asked for is not typed into that line.
   term.onData(function (data) {
     var now = douding.clock();
-    push({ kind: 'x', text: data, t: now - lastKeyDown < 1000 ? lastKeyDown : now });
+    var t = now - lastKeyDown < 1000 ? lastKeyDown : now;
+    // A replay reads keystrokes, not text: what a phone's keyboard types
+    // (no key of its own before it) reaches its controls as the keys.
+    var code = douding.replaying && !(t !== now && lastKeyText) && data.length === 1 ? REPLAY_CODES[data] : null;
+    if (code) {
+      push({ kind: 'd', code: code, key: data, mods: 0, repeat: false, t: now });
+      push({ kind: 'u', code: code, key: data, mods: 0, repeat: false, t: now });
+    }
+    push({ kind: 'x', text: data, t: t });
   });
+  var REPLAY_CODES = { ' ': 'Space', '+': 'Equal', '=': 'Equal', '-': 'Minus', '_': 'Minus', '.': 'Period',
+    q: 'KeyQ', Q: 'KeyQ' };
 })();

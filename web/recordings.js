@@ -6,7 +6,7 @@
 // a reload of the page, and is handed to the program before it starts.
 (function () {
   'use strict';
-  var douding = window.douding;
+  var douding = window.douding, P = window.DoudingPage;
   var KEY = 'douding-replay';
   var FILE = '/tmp/replay.ddrec';
 
@@ -40,7 +40,10 @@
     '<p id="recording-note" role="status"></p>';
   document.querySelector('aside').appendChild(section);
   var note = section.querySelector('#recording-note');
-  if (douding.replaying) note.textContent = '正在重放录像。';
+  if (douding.replaying) {
+    note.textContent = '正在重放录像。';
+    if (P.replayKeys) P.replayKeys();
+  }
 
   // By the start the name says, as the game prunes them: a second's "-10"
   // came after its "-2".
