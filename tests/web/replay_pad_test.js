@@ -19,6 +19,8 @@ async function replaying(p) {
   // The replay has started drawing.
   await p.page.waitForFunction(() => douding.term.buffer.active.getLine(0).translateToString(true).trim() !== '',
     { timeout: 60000, polling: 50 });
+  // Paused: it ends now only when told to.
+  await p.press('Space');
 }
 
 const WAYS = [
@@ -32,7 +34,13 @@ const WAYS = [
     });
   }],
   ['the phone keyboard\'s text', async p => {
-    await p.page.evaluate(() => douding.term.input('q', true));
+    // As an Android keyboard types: a key with no name, then its text.
+    await p.page.evaluate(() => {
+      const ta = douding.term.textarea;
+      ta.dispatchEvent(new KeyboardEvent('keydown', { key: 'Unidentified', code: '', bubbles: true }));
+      douding.term.input('q', true);
+      ta.dispatchEvent(new KeyboardEvent('keyup', { key: 'Unidentified', code: '', bubbles: true }));
+    });
   }],
 ];
 
@@ -41,7 +49,7 @@ run('replay_pad', async p => {
     await replaying(p);
     check(await p.page.evaluate(() => !document.getElementById('pad').hidden), 'the pad is shown');
     await quit(p);
-    await p.page.waitForFunction(() => douding.ended, { timeout: 30000 }).catch(() => {
+    await p.page.waitForFunction(() => douding.ended, { timeout: 20000 }).catch(() => {
       throw new Error(`${what} did not end the replay`);
     });
     check(await p.page.evaluate(() => douding.ended.status === 0), `${what}: the replay ended well`);
