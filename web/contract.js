@@ -20,6 +20,7 @@
     persist: null,     // () => Promise<bool>: what changed written back (storage.cpp)
     fileRead: null,    // (absolute path) => void: the game read a file (storage.cpp)
     gameOver: null,    // (status, message) => void: main returned (page.cpp)
+    status: null,      // (text) => void: a replay's status line (watch_driver.cpp; watch.js shows it)
 
     // ---- the page's state, for its parts and its tests
     fs: null,          // emscripten's FS once the game folder is loaded
@@ -29,7 +30,9 @@
     stopped: false,    // taken over by another tab: nothing more is done here
     paused: null,      // 'hidden', then 'key' until a key goes on with a flight
     account: null,     // whose save code the game read last (the one logged in)
-    replaying: false,  // this load replays a recording (recordings.js)
+    replaying: false,  // this load replays a recording (recordings.js) or watches one (watch.js)
+    watching: null,    // the address of the recording this load watches (watch.js)
+    watchBytes: 0,     // bytes fetched of it
     // the page's own calls, for its tests: fit, refocus, refreshDesktop,
     // zipFolder, unzipToDesktop (desktop.js), newestRecording, replayFile
     // (recordings.js)
