@@ -13,6 +13,7 @@
 
 #include "account/account.h"
 #include "game_id.h"
+#include "version.h"
 
 #include "menu/menu.h"
 #include "shell/files.h"
@@ -47,6 +48,7 @@ std::string game_home() { return home_arg.empty() ? dd::game_home() : home_arg; 
 
 // The help names the folders this run would use, so a player can find the files.
 void usage(std::FILE* to, const std::string& program_dir) {
+    std::fprintf(to, "新·豆丁闯关记 %s\n", DOUDING_RELEASE);
     std::fputs(
         "用法: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript] [--check]]\n"
         "Usage: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript] [--check]]\n"
@@ -134,7 +136,7 @@ struct Recording {
         sink = std::make_unique<rec::FileSink>(path);
         if (!sink->ok()) return false;
         rec::Header h;
-        h.program = DOUDING_VERSION;
+        h.program = DOUDING_RELEASE;
         h.game = DOUDING_GAME_HASH;
         h.system = DOUDING_SYSTEM;
         h.seed = seed;
@@ -273,11 +275,13 @@ int run_replay(const ReplayArgs& a) {
         return EXIT_USAGE;
     }
     bytes.reset();
-    if (r.header.program != DOUDING_VERSION || r.header.game != DOUDING_GAME_HASH)
+    // The game's texts and rules make the screens; which build of them
+    // recorded is only named.
+    if (r.header.game != DOUDING_GAME_HASH)
         std::fprintf(stderr,
                      "douding: warning: %s was recorded by douding %s (game %s), this is %s (game %s): "
                      "screens may differ\n",
-                     a.file, r.header.program.c_str(), r.header.game.c_str(), DOUDING_VERSION, DOUDING_GAME_HASH);
+                     a.file, r.header.program.c_str(), r.header.game.c_str(), DOUDING_RELEASE, DOUDING_GAME_HASH);
     bool live = !a.transcript && !a.check;
     if (live && !plat::has_terminal()) {
         std::fputs("douding: --replay needs a terminal; use --transcript or --check to replay headless\n", stderr);
@@ -356,7 +360,7 @@ int plat::run_program(const std::vector<std::string>& argv) {
         if (a == "--help" || a == "-h") {
             help = true;
         } else if (a == "--version" || a == "-V") {
-            std::printf("douding %s\n", DOUDING_VERSION);
+            std::printf("douding %s\n", DOUDING_RELEASE);
             return 0;
         } else if (a == "--transcript") {
             replay.transcript = true;
