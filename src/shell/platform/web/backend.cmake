@@ -66,7 +66,7 @@ function(douding_web_program)
 
   # The same program under node, for replaying scripts through the page's
   # code (tests/web/same_transcripts.py); not part of the page.
-  add_executable(douding_node ${CMAKE_SOURCE_DIR}/src/main.cpp ${DOUDING_BACKEND_DIR}/node/entry.cpp)
+  add_executable(douding_node ${DOUDING_PROGRAM_SOURCES} ${DOUDING_BACKEND_DIR}/node/entry.cpp)
   target_link_libraries(douding_node PRIVATE douding_core)
   set_target_properties(douding_node PROPERTIES OUTPUT_NAME douding-node SUFFIX ".js")
   target_link_options(douding_node PRIVATE -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144

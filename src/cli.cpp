@@ -1,0 +1,103 @@
+#include "cli.h"
+
+#include "shell/home.h"
+#include "version.h"
+#include "shell/platform/places.h"
+
+namespace cli {
+
+std::string game_home(const Options& o) { return o.home.empty() ? dd::game_home() : o.home; }
+
+void usage(std::FILE* to, const Options& o, const std::string& program_dir) {
+    std::fprintf(to, "新·豆丁闯关记 %s\n", DOUDING_RELEASE);
+    std::fputs(
+        "用法: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript] [--check]]\n"
+        "Usage: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript] [--check]]\n"
+        "\n"
+        "  (no option)      play in this terminal\n"
+        "  --home DIR       keep the game's files in DIR for this run (sets DOUDING_HOME)\n"
+        "  --script FILE    play FILE headless and write a transcript to standard output\n"
+        "  --record FILE    record this session into FILE (terminal sessions are recorded\n"
+        "                   into recordings/ of the game folder anyway; DOUDING_RECORD=0 stops that)\n"
+        "  --replay FILE    play a recording back in this terminal (Space pause, + - speed,\n"
+        "                   . one step while paused, Q end); it reads and writes no game file\n"
+        "  --transcript     with --replay: write the script-mode transcript instead\n"
+        "  --check          with --replay: say whether the replay's screens are the recording's\n"
+        "  --help           show this help\n"
+        "  --version        show the version\n"
+        "\n",
+        to);
+    std::string home = game_home(o);
+    std::string shipped = dd::shipped_strings_dir(program_dir);
+    std::fprintf(to,
+                 "Files: the game runs in its own folder, which holds the accounts (user/),\n"
+                 "the save-code file userdata.txt and the notice pages (strings/).\n"
+                 "  game folder:     %s\n"
+                 "  shipped notices: %s\n"
+                 "Script mode runs in the current folder unless DOUDING_HOME is set.\n"
+                 "\n"
+                 "Recordings (no passwords in them): %s\n"
+                 "Settings (environment): DOUDING_HOME, DOUDING_SITE, DOUDING_HOLD_MS,\n"
+                 "DOUDING_PBKDF2_ITERATIONS, DOUDING_DESKTOP, DOUDING_RECORD.\n",
+                 home.empty() ? "(none: set DOUDING_HOME)" : home.c_str(),
+                 shipped.empty() ? "(not found)" : shipped.c_str(),
+                 home.empty() ? "recordings/ in the game folder" : (home + "/recordings/").c_str());
+    std::fputs(plat::help_places().c_str(), to);
+}
+
+int parse(const std::vector<std::string>& argv, Options& o) {
+    const std::size_t argc = argv.size();
+    bool have_script = false;
+    for (std::size_t i = 1; i < argc; ++i) {
+        const std::string& a = argv[i];
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version" || a == "-V") {
+            // Said at once: nothing after it is looked at.
+            o.version = true;
+            return -1;
+        } else if (a == "--transcript") {
+            o.transcript = true;
+        } else if (a == "--check") {
+            o.check = true;
+        } else if (a == "--script" || a == "--home" || a == "--record" || a == "--replay") {
+            if (i + 1 >= argc || argv[i + 1].empty()) {
+                std::fprintf(stderr, "douding: %s needs %s\n", a.c_str(), a == "--home" ? "a DIR" : "a FILE");
+                return EXIT_USAGE;
+            }
+            ++i;
+            if (a == "--home") {
+                o.home = argv[i];
+            } else if (a == "--record") {
+                o.record = argv[i];
+            } else if (a == "--replay") {
+                o.replay = argv[i];
+            } else if (have_script) {
+                std::fprintf(stderr, "douding: unexpected argument '%s'\n", argv[i].c_str());
+                return EXIT_USAGE;
+            } else {
+                o.script = argv[i];
+                have_script = true;
+            }
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "douding: unknown option '%s'\n", a.c_str());
+            usage(stderr, o, dd::program_dir());
+            return EXIT_USAGE;
+        } else {
+            std::fprintf(stderr, "douding: unexpected argument '%s'\n", a.c_str());
+            return EXIT_USAGE;
+        }
+    }
+    if (o.help) return -1;
+    if ((o.transcript || o.check) && o.replay.empty()) {
+        std::fputs("douding: --transcript and --check go with --replay FILE\n", stderr);
+        return EXIT_USAGE;
+    }
+    if (!o.replay.empty() && (have_script || !o.record.empty())) {
+        std::fputs("douding: --replay goes with neither --script nor --record\n", stderr);
+        return EXIT_USAGE;
+    }
+    return -1;
+}
+
+}  // namespace cli
