@@ -42,10 +42,18 @@ function(douding_web_program)
   set_property(TARGET douding APPEND PROPERTY LINK_DEPENDS ${DOUDING_WEB_PAGE}/pre.js ${DOUDING_WEB_PAGE}/clock.js
                ${CMAKE_SOURCE_DIR}/strings/notice1.bqz ${CMAKE_SOURCE_DIR}/strings/notice2.bqz)
 
+  # The page's panel and manifest name the release.
   set(out "")
-  foreach(pair "index.html;index.html" "page.js;page.js" "page.css;page.css" "zip.js;zip.js" "recordings.js;recordings.js"
+  foreach(f index.html manifest.webmanifest)
+    add_custom_command(OUTPUT ${DOUDING_WEB_SITE}/${f}
+      COMMAND ${CMAKE_COMMAND} -DIN=${DOUDING_WEB_PAGE}/${f} -DOUT=${DOUDING_WEB_SITE}/${f}
+              -DVERSION_H=${CMAKE_BINARY_DIR}/generated/version.h -P ${CMAKE_SOURCE_DIR}/packaging/web_version.cmake
+      DEPENDS ${DOUDING_WEB_PAGE}/${f} ${CMAKE_BINARY_DIR}/generated/version.h ${CMAKE_SOURCE_DIR}/packaging/web_version.cmake)
+    list(APPEND out ${DOUDING_WEB_SITE}/${f})
+  endforeach()
+  foreach(pair "page.js;page.js" "page.css;page.css" "zip.js;zip.js" "recordings.js;recordings.js"
                "store.js;store.js" "palettes.js;palettes.js" "pad.js;pad.js"
-               "manifest.webmanifest;manifest.webmanifest" "icons/icon-192.png;icon-192.png" "icons/icon-512.png;icon-512.png"
+               "icons/icon-192.png;icon-192.png" "icons/icon-512.png;icon-512.png"
                "node_modules/@xterm/xterm/lib/xterm.js;xterm.js" "node_modules/@xterm/xterm/css/xterm.css;xterm.css")
     list(GET pair 0 from)
     list(GET pair 1 to)
@@ -55,6 +63,7 @@ function(douding_web_program)
     list(APPEND out ${DOUDING_WEB_SITE}/${to})
   endforeach()
   add_custom_target(douding_page ALL DEPENDS ${out})
+  add_dependencies(douding_page douding_version)
   add_dependencies(douding douding_page)
   # The service worker names every file of this build with its hash: made
   # after the program and the page's files are in place.
