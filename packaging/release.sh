@@ -60,8 +60,9 @@ echo "== douding_*.deb"
 # release (1.2.1~g...), one after it after (1.2.1+3+g...).
 case $version in
     "$number"-g*) debversion=${version/-/\~} ;;
-    *) debversion=${version//-/+} ;;
+    *) debversion=$version ;;
 esac
+debversion=${debversion//-/+}
 deb=$stage/deb
 install -d "$deb/DEBIAN" "$deb/usr/games" "$deb/usr/share/douding" "$deb/usr/share/man/man6" \
     "$deb/usr/share/doc/douding" "$deb/usr/share/applications"
@@ -73,6 +74,7 @@ manual | gzip -9n > "$deb/usr/share/man/man6/douding.6.gz"
 python3 packaging/debian.py copyright "$deb/usr/share/doc/douding/copyright"
 python3 packaging/debian.py changelog "$debversion" "$deb/usr/share/doc/douding/changelog.gz"
 install -m 0644 packaging/douding.desktop "$deb/usr/share/applications/douding.desktop"
+install -D -m 0644 packaging/lintian/douding "$deb/usr/share/lintian/overrides/douding"
 for s in 16 24 32 48 64 128 256; do
     install -D -m 0644 "packaging/icons/douding-$s.png" "$deb/usr/share/icons/hicolor/${s}x$s/apps/douding.png"
 done
