@@ -23,6 +23,7 @@ Saved g_saved;
 std::atomic<bool> g_interrupt{false};
 HANDLE g_interrupt_event = nullptr;
 bool g_timer_period = false;
+std::atomic<bool> g_keep_font{false};
 
 BOOL WINAPI on_control(DWORD type) {
     switch (type) {
@@ -36,13 +37,13 @@ BOOL WINAPI on_control(DWORD type) {
     default:
         // The window is closing or the session ending: the process ends
         // when this returns, so give the console back first.
-        give_back();
+        last_give_back();
         return FALSE;
     }
 }
 
 LONG WINAPI on_crash(EXCEPTION_POINTERS*) {
-    give_back();
+    last_give_back();
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -81,11 +82,18 @@ void give_back() {
     SetConsoleMode(g_saved.out, g_saved.out_mode);
     SetConsoleTextAttribute(g_saved.out, g_saved.attr);
     if (g_saved.have_cursor) SetConsoleCursorInfo(g_saved.out, &g_saved.cursor);
-    restore_font();
+    if (!g_keep_font) restore_font();
     if (g_timer_period) {
         timeEndPeriod(1);
         g_timer_period = false;
     }
+}
+
+void keep_font_to_the_end() { g_keep_font = true; }
+
+void last_give_back() {
+    give_back();
+    restore_font();
 }
 
 bool interrupted() { return g_interrupt; }
