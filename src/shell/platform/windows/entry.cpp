@@ -46,6 +46,7 @@ void wait_for_a_key() {
         if (!ReadConsoleInputW(in, &r, 1, &n) || n == 0) break;
         if (r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown && !modifier(r.Event.KeyEvent.wVirtualKeyCode)) break;
     }
+    WriteConsoleW(err, L"\r\n", 2, &done, nullptr);
     SetConsoleMode(in, mode);
 }
 
