@@ -145,6 +145,13 @@ def windows(v, work, prefix):
     wine = [os.path.join(TOP, "cmake", "wine-run"), prefix]
     r = run(wine + [exe, "--version"])
     check(r.stdout.decode().replace("\r", "") == f"douding {v}\n", f"douding.exe --version under wine ({r.stdout.decode().strip()})")
+    r = run(wine + [exe, "--help"])
+    lines = r.stdout.decode().replace("\r", "").splitlines()
+    check(len(lines) > 2 and lines[1].startswith("用法: douding.exe ") and lines[2].startswith("Usage: douding.exe "),
+          "douding.exe --help names douding.exe")
+    paths = [l for l in lines if l.lstrip().startswith(("game folder:", "shipped notices:", "Recordings"))]
+    check(len(paths) == 3 and not any("/" in l for l in paths) and all("\\" in l for l in paths),
+          "douding.exe --help writes its paths with backslashes alone\n" + "\n".join(paths))
     play(exe, os.path.join(top, "strings"), wine)
 
 
