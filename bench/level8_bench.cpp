@@ -15,7 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "chapter2/flight.h"
-#include "shell/platform/posix/console.h"
+#include "shell/platform/frontend/terminal/console.h"
 #include "shell/state.h"
 #include "shell/toolkit.h"
 

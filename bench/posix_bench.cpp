@@ -21,7 +21,7 @@
 #include "menu/menu.h"
 #include "shell/platform/forward.h"
 #include "shell/platform/gbk.h"
-#include "shell/platform/posix/console.h"
+#include "shell/platform/frontend/terminal/console.h"
 #include "shell/state.h"
 #include "shell/toolkit.h"
 

@@ -24,7 +24,7 @@
 #include "shell/platform/script.h"
 #include "shell/platform/terminal.h"
 #include "shell/record/format.h"
-#include "shell/record/replay_driver.h"
+#include "replay_driver.h"
 #include "shell/record/session.h"
 #include "shell/record/store.h"
 #include "shell/seams.h"

@@ -18,7 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string REFUSED = "[[typed (hidden)]]\n[[c 8]]按任意键返回开始界面...[[pause none]][[c 7]]";
-const std::string TAKEN = "\n错误：该用户名已被注册，无法重复创建！\n";
+// In red, as every refusal.
+const std::string TAKEN = "[[c 12]]\n错误：该用户名已被注册，无法重复创建！\n";
 const std::string MADE = "\n注册成功！已保存用户数据\n";
 
 std::string repeat(const std::string& s, int n) {
@@ -117,7 +118,9 @@ TEST_F(Names, ANameButForCaseIsAlreadyRegistered) {
         const char* second;
     };
     for (Pair p : {Pair{"abc", "ABC"}, Pair{"Tester", "tESTER"}, Pair{"ｄｏｕ", "ＤＯＵ"}, Pair{"Ωμέγα", "ωμέγα"},
-                   Pair{"Дуд", "дуД"}, Pair{"Ängel", "äNGEL"}, Pair{"Łódź", "łÓDŹ"}}) {
+                   Pair{"Дуд", "дуД"}, Pair{"Ёлка", "ёлка"}, Pair{"Ängel", "äNGEL"}, Pair{"Łódź", "łÓDŹ"},
+                   Pair{"ÀÞ", "àþ"}, Pair{"АЯ", "ая"}, Pair{"ΑΩ", "αω"}, Pair{"ＡＺ", "ａｚ"}, Pair{"AZ", "az"},
+                   Pair{"ĀĹŹ", "āĺź"}, Pair{"Ÿ", "ÿ"}}) {
         SCOPED_TRACE(p.second);
         ASSERT_NE(reg(p.first).transcript.find(MADE), std::string::npos);
         auto r = reg(p.second);
@@ -133,6 +136,8 @@ TEST_F(Names, ANameButForCaseIsAlreadyRegistered) {
     EXPECT_NE(reg("ab1").transcript.find(MADE), std::string::npos);
     EXPECT_NE(reg("张三").transcript.find(MADE), std::string::npos);
     EXPECT_NE(reg("张四").transcript.find(MADE), std::string::npos);
+    EXPECT_NE(reg("×").transcript.find(MADE), std::string::npos);
+    EXPECT_NE(reg("÷").transcript.find(MADE), std::string::npos);
 }
 
 TEST_F(Names, LoginOpensOnlyTheExactName) {

@@ -1,11 +1,11 @@
-// The Windows console's cells (src/shell/platform/windows/cells.*): the
+// The Windows console's cells (src/shell/platform/frontend/wincon/cells.*): the
 // game's text laid out as a terminal lays it out, each wide character in
 // two cells of its own. Pure code: tested on every build.
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "shell/platform/windows/cells.h"
+#include "shell/platform/frontend/wincon/cells.h"
 
 namespace {
 
@@ -54,6 +54,8 @@ TEST(Cells, ControlsMoveTheCursorAsTheConsoleDoes) {
         {"carriage return overwrites", u"abcd\rX", u"Xbcd....", 0, 1},
         {"backspace over a wide character, as the line editor erases it", u"ab张\b\b  \b\b", u"ab  ....", 0, 2},
         {"backspace stops at the row's start", u"\b\bab", u"ab......", 0, 2},
+        {"backspace from the second column", u"a\bX", u"X.......", 0, 1},
+        {"line feed", u"ab\ncd", u"ab......", 1, 2},
         {"tab to the next multiple of eight", u"a\tb", u"a       ", 1, 1},
         {"bell and other controls draw nothing", u"a\a\x01" u"b", u"ab......", 0, 2},
         {"the last column written: the next row starts with the next character", u"abcdefgh", u"abcdefgh", 1, 0},
@@ -62,6 +64,7 @@ TEST(Cells, ControlsMoveTheCursorAsTheConsoleDoes) {
         {"a wide character that does not fit the row's end starts the next", u"abcdefg张", u"abcdefg.", 1, 2},
         {"beyond 16 bits: a replacement character in its two columns", u"a\U0001F600b", u"a\uFFFD b....", 0, 4},
         {"a lone surrogate is dropped", u"a\xD800" u"b", u"ab......", 0, 2},
+        {"the last low surrogate", u"a\U000203FFb", u"a\uFFFD b....", 0, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,6 +84,15 @@ TEST(Cells, WritingFromTheCursorTouchesOnlyWhatItWrites) {
     EXPECT_EQ(g.written(0), std::make_pair(6, 7));
     EXPECT_EQ(g.written(1), std::make_pair(0, 1));
     EXPECT_EQ(g.rows(), 2);
+    Grid full(4, 0, 7);
+    full.write(u"abcd", 7);
+    EXPECT_EQ(full.written(0), std::make_pair(0, 3));
+    // A cursor given past the row's end stands on its last column.
+    Grid past(4, 9, 7);
+    past.write(u"x", 7);
+    EXPECT_EQ(row(past, 0), u"...x");
+    Grid narrow(0, 0, 7);
+    EXPECT_EQ(narrow.width(), 1);
     Grid none(10, 3, 7);
     EXPECT_EQ(none.written(0), std::make_pair(-1, -1));
     EXPECT_EQ(none.at(0, 0).attr, 7);

@@ -261,44 +261,33 @@ TEST_F(Level4Test, OpeningStoryCountsTheSteps) {
 
 namespace {
 
+// The room with the television, named once: test::at() puts the player on it
+// and changes the cells a case needs.
+const test::Picture kBoard = {"111111111111111",
+                              "100000000000001",
+                              "100000000000001",
+                              "100000000000001",
+                              "100000000000001",
+                              "100000000000001",
+                              "100000000000001",
+                              "120000000003001",
+                              "100000000000001",
+                              "100000000000001",
+                              "100000000000001",
+                              "100000000000001",
+                              "100000000000001",
+                              "100000000000001",
+                              "111111111111111"};
+
 // Normal, the television on: 2 brings 笨笨 (code 9) beside it, and the walls
 // close in (the bands are not on the map).
 TEST_F(Level4Test, TwoBringsBenbenBesideTheTelevision) {
     dd::difficulty = 2;
     dd::Level4 s = dd::kLevel4.start();
     s.tv_seen = s.tv_on = true;
-    test::set_picture(s,
-        {"111111111111111",
-          "100000000000001",
-          "100000000000001",
-          "100000000000001",
-          "100000000000001",
-          "100000000000001",
-          "100000000@00001",
-          "120000000003001",
-          "100000000000001",
-          "100000000000001",
-          "100000000000001",
-          "100000000000001",
-          "100000000000001",
-          "100000000000001",
-          "111111111111111"});
+    test::set_picture(s, test::at(kBoard, 6, 9));
     EXPECT_EQ(test::turn(dd::kLevel4, s, "2"), dd::Level4::End::none);
-    EXPECT_EQ(test::picture_of(s), (test::Picture{"111111111111111",
-          "100000000000001",
-          "100000000000001",
-          "100000000000001",
-          "100000000000001",
-          "100000000000001",
-          "100000000@00001",
-          "120000000093001",
-          "100000000000001",
-          "100000000000001",
-          "100000000000001",
-          "100000000000001",
-          "100000000000001",
-          "100000000000001",
-          "111111111111111"}));
+    EXPECT_EQ(test::picture_of(s), (test::at(kBoard, 6, 9, {{7, 10, '9'}})));
     EXPECT_EQ(s.upper, 2);
     EXPECT_EQ(s.lower, 12);
 }

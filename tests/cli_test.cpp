@@ -191,6 +191,24 @@ TEST_F(Cli, RecordingsReplayCheckAndRefuse) {
         }
     }
 
+    // One screen's checksum off, as if a text had changed: said, and told
+    // to a script by the exit status.
+    for (rec::Event& e : r.events) {
+        if (e.tag != rec::Tag::Check) continue;
+        e.a ^= 1;
+        break;
+    }
+    std::string changed;
+    rec::Encoder enc2([&](std::string_view b) { changed.append(b); });
+    enc2.header(r.header);
+    for (const rec::Event& e : r.events) rec::put(enc2, e);
+    enc2.flush();
+    test::spit("changed.ddrec", changed);
+    auto differs = run("--replay changed.ddrec --check");
+    EXPECT_EQ(differs.status, 1) << differs.out << differs.err;
+    EXPECT_EQ(differs.out.rfind("changed.ddrec: ", 0), 0u) << differs.out;
+    EXPECT_EQ(differs.out.find("identical"), std::string::npos) << differs.out;
+
     struct Bad {
         const char* name;
         std::string bytes;

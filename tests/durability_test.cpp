@@ -211,6 +211,14 @@ TEST_P(EverySave, EveryFileOperationFailingOrCutOff) {
                     }
                 }
                 const bool was_done = !killed && p.reported_done(r.transcript);
+                // Until its folder is flushed, the new state is not on the disk: a
+                // failed flush is never shown as saved. (One after removing what
+                // is left of the old state only tidies up.)
+                const auto& what = counter.log();
+                if (mode != FaultFiles::Mode::kill && what[n - 1].rfind("flush ", 0) == 0 &&
+                    (n < 2 || what[n - 2].rfind("rm", 0) != 0)) {
+                    EXPECT_FALSE(was_done) << r.transcript;
+                }
                 // Shown as saved: it is, before any restart.
                 if (was_done) {
                     EXPECT_EQ(visible(snapshot(dir())), visible(new_tree)) << r.transcript;

@@ -136,4 +136,25 @@ TEST_F(Files, TemporaryFoldersArePrivateAndNew) {
     EXPECT_EQ(dd::make_temp_dir("no/such/folder/"), "");
 }
 
+// What is already gone counts as removed; what is something else is not
+// removed in its place.
+TEST_F(Files, RemovingWhatIsGoneSucceedsAndNothingElseIsTakenForIt) {
+    test::spit("file", "x");
+    fs::create_directories("full/inner");
+    fs::create_directory("empty");
+    EXPECT_TRUE(dd::remove_file("none"));
+    EXPECT_TRUE(dd::remove_empty_dir("none"));
+    EXPECT_FALSE(dd::remove_file("empty"));
+    EXPECT_FALSE(dd::remove_empty_dir("file"));
+    EXPECT_FALSE(dd::remove_empty_dir("full"));
+    EXPECT_TRUE(fs::exists("file"));
+    EXPECT_TRUE(fs::exists("full/inner"));
+    EXPECT_TRUE(dd::remove_empty_dir("empty"));
+    EXPECT_TRUE(dd::remove_file("file"));
+    EXPECT_FALSE(fs::exists("empty") || fs::exists("file"));
+    // The age of what is not there is unknown, never "just made".
+    EXPECT_EQ(dd::age_seconds("none"), -1);
+    EXPECT_GE(dd::age_seconds("full"), 0);
+}
+
 }  // namespace

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "shell/platform/posix/fetch.h"
+#include "shell/platform/system/posix/fetch.h"
 #include "shell/platform/process.h"
 #include "support/harness.h"
 

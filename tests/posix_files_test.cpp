@@ -34,6 +34,24 @@ TEST_F(PosixFiles, PipesAndDevicesAreNoFilesAndNeverBlock) {
     EXPECT_EQ(listed[1].kind, plat::Entry::Link);
 }
 
+// Each flush, write and lock gives its descriptor back: a long session
+// would otherwise run out of them and stop saving.
+TEST_F(PosixFiles, NoDescriptorIsLeftOpen) {
+    auto open_fds = [] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator("/proc/self/fd")) n += e.path().filename() != ".";
+        return n;
+    };
+    const int before = open_fds();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(plat::flush_folder(dir()));
+        EXPECT_TRUE(plat::write_whole(dir() / "f", "x"));
+        EXPECT_TRUE(plat::read_bounded(dir() / "f").has_value());
+    }
+    EXPECT_FALSE(plat::flush_folder(dir() / "none"));
+    EXPECT_EQ(open_fds(), before);
+}
+
 TEST_F(PosixFiles, SecretsAreTheUsersOnly) {
     mode_t old = ::umask(022);
     ASSERT_TRUE(plat::write_whole(dir() / "shared", "x"));

@@ -80,7 +80,30 @@ TEST(Frame, ClearIsAnOverwriteInPlace) {
     EXPECT_FALSE(f.fresh_line());
 }
 
+// A console that erases on a clear (the Windows console's VT mode, a plain
+// terminal): the screen is in the default colours after it, whatever came before.
+TEST(Frame, AnErasingClearStartsAgainFromTheDefaultColours) {
+    FrameWriter f(Charset::Utf8, FrameWriter::Clear::Erase);
+    f.set_attr(12);
+    f.write("a");
+    f.take();
+    f.set_attr(8);
+    f.clear(80);
+    f.write("b");
+    EXPECT_EQ(f.take(), "\x1b[0m\x1b[H\x1b[2J\x1b[3J\x1b[0;90mb");
+    // Half a character before a clear is gone with the screen it was for.
+    f.set_attr(7);
+    f.write("\xB6");
+    f.clear(80);
+    f.write("\xB6\xA1");
+    EXPECT_EQ(f.take(), "\x1b[0m\x1b[H\x1b[2J\x1b[3J丁");
+}
+
 TEST(Frame, RedrawShowsTheFrameSinceItsClear) {
+    FrameWriter first(Charset::Utf8);
+    first.write("abc");
+    first.take();
+    EXPECT_EQ(first.redraw(), "\x1b[0m\x1b[H\x1b[Jabc") << "before any clear: all since the start";
     FrameWriter f(Charset::Utf8);
     f.write("old page");
     f.take();

@@ -26,7 +26,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/platform/posix/console.h"
+#include "shell/platform/frontend/terminal/console.h"
 #include "support/harness.h"
 
 namespace {
@@ -438,6 +438,21 @@ TEST_F(PosixConsoleTest, KeystrokesTypedDuringASleepAreQueued) {
     EXPECT_EQ(out(), "");  // a key wait prints nothing
 }
 
+// A live replay reads the viewer's keys one character at a time, without
+// waiting: a letter as itself, a Ctrl+letter as its control code.
+TEST_F(PosixConsoleTest, TakeCharGivesTheKeysTypedWithoutWaiting) {
+    plat::Console& c = start();
+    EXPECT_EQ(c.take_char(), -1);
+    for (auto [bytes, want] : {std::pair<const char*, int>{"x", 'x'}, {"\x18", 24}, {" ", ' '}}) {
+        SCOPED_TRACE(want);
+        type(bytes);
+        int got = -1;
+        EXPECT_TRUE(wait_until([&] { return (got = c.take_char()) != -1; })) << "never came";
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(c.take_char(), -1);
+    }
+}
+
 // Work outside the console (the update fetch) asks whether Ctrl+C came:
 // keys typed meanwhile queue for the next key wait, and the stop is kept
 // for the next wait however often it is asked.
@@ -577,7 +592,8 @@ TEST_F(PosixConsoleTest, MessageBoxClosesOnEnterAndKeepsEarlierKeys) {
     EXPECT_NE(o.find("\x1b" "8"), std::string::npos);
     within("the z typed before the box", [&] { c.wait_key(); });
 
-    for (const char* closer : {" ", "\x1b\x1b[A", "\x1b[27u"}) {
+    // A lone Esc closes it by itself, settled once no sequence follows.
+    for (const char* closer : {" ", "\x1b", "\x1b\x1b[A", "\x1b[27u"}) {
         SCOPED_TRACE(closer + (closer[0] == '\x1b'));
         type(closer);
         within("the key closing the box", [&] { c.message_box("t", "x"); });

@@ -100,6 +100,10 @@ TEST(RecordFormat, RefusesWhatItCannotTrust) {
         for (int i = 0; i < 4; ++i) block.push_back(static_cast<char>((c >> (8 * i)) & 0xff));
         unknown += block;
     }
+    // A window no terminal has: its size would size the replay's screen.
+    rec::Header wide, tall;
+    wide.cols = 100001;
+    tall.rows = 100001;
     struct Case {
         const char* name;
         std::string bytes;
@@ -115,6 +119,8 @@ TEST(RecordFormat, RefusesWhatItCannotTrust) {
         {"a huge block", std::string(rec::MAGIC, 8) + "\xff\xff\xff\x7f", "a block of"},
         {"a zero block", std::string(rec::MAGIC, 8) + std::string(1, '\0') + "xxxx", "a block of 0"},
         {"too large", std::string(rec::MAGIC, 8) + std::string(rec::MAX_FILE, 'x'), "too large"},
+        {"a window too wide", file_of({}, wide), "damaged header"},
+        {"a window too tall", file_of({}, tall), "damaged header"},
     };
     // The format number is inside the checksummed header: fix its CRC.
     {
@@ -140,6 +146,10 @@ TEST(RecordFormat, RefusesWhatItCannotTrust) {
 TEST(RecordStore, NamesByStartAndPrunesTheOldest) {
     EXPECT_EQ(rec::stamp(1767225600), "2026-01-01_00-00-00");
     EXPECT_EQ(rec::stamp(951782400 + 86399), "2000-02-29_23-59-59");
+    EXPECT_EQ(rec::stamp(951868800), "2000-03-01_00-00-00");  // a new 400-year era
+    EXPECT_EQ(rec::stamp(0), "1970-01-01_00-00-00");
+    EXPECT_EQ(rec::stamp(-1), "1969-12-31_23-59-59");
+    EXPECT_EQ(rec::stamp(-86401), "1969-12-30_23-59-59");
     fs::path dir = fs::temp_directory_path() / ("douding-prune-" + std::to_string(test::os::process_id()));
     fs::remove_all(dir);
     fs::create_directories(dir);

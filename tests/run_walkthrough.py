@@ -19,6 +19,9 @@ Options before the arguments:
   --same-as BINARY  also play the script with BINARY (run directly) in a
                     fresh folder of its own: the transcripts and exit
                     statuses must be byte for byte the same
+  --golden          the transcript must be byte for byte the one kept beside
+                    the script (NAME.transcript); DOUDING_UPDATE_TRANSCRIPTS=1
+                    writes it instead, for a change meant to show
   --record          play with --record, then replay the recording in an
                     empty folder: `--replay --transcript` must give the same
                     transcript and exit status, `--replay --check` must say
@@ -123,12 +126,34 @@ def replay_checks(command, recording, played, empty):
     return failures
 
 
+def golden_check(script, shown):
+    """What the game showed against the transcript kept beside the script:
+    every text, colour, clear and wait, so that a change nobody meant to
+    make to a screen is seen."""
+    kept = os.path.splitext(script)[0] + ".transcript"
+    if os.environ.get("DOUDING_UPDATE_TRANSCRIPTS") == "1":
+        with open(kept, "wb") as f:
+            f.write(shown)
+        return []
+    if not os.path.exists(kept):
+        return [f"no kept transcript {os.path.basename(kept)}: make it with DOUDING_UPDATE_TRANSCRIPTS=1"]
+    with open(kept, "rb") as f:
+        want = f.read()
+    if want == shown:
+        return []
+    a, b = want.decode("utf-8", "replace").split("\n"), shown.decode("utf-8", "replace").split("\n")
+    at = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]), min(len(a), len(b)))
+    return [f"the screens differ from {os.path.basename(kept)} at line {at + 1}: "
+            f"kept {a[at] if at < len(a) else '(end)'!r}, shown {b[at] if at < len(b) else '(end)'!r}"]
+
+
 def main():
     args = sys.argv[1:]
-    emulator, same_as, record = [], None, False
-    while args and args[0] in ("--emulator", "--same-as", "--record"):
-        if args[0] == "--record":
-            record = True
+    emulator, same_as, record, golden = [], None, False, False
+    while args and args[0] in ("--emulator", "--same-as", "--record", "--golden"):
+        if args[0] in ("--record", "--golden"):
+            record = record or args[0] == "--record"
+            golden = golden or args[0] == "--golden"
             args = args[1:]
             continue
         if args[0] == "--emulator":
@@ -174,6 +199,8 @@ def main():
                 failures.append(f"exit status {proc.returncode}, {same_as} gave {native.returncode}")
         if proc.returncode != exit_want:
             failures.append(f"exit status {proc.returncode}, expected {exit_want}")
+        if golden:
+            failures += golden_check(script, proc.stdout)
         pos = 0
         for key, rest in checks:
             if key == "expect":

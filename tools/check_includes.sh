@@ -3,13 +3,22 @@
 # includes point the wrong way:
 #  - outside src/shell/platform/, only C++ standard headers and the
 #    project's own headers are included (no POSIX, Windows, OpenSSL, iconv,
-#    emscripten...), and no backend's own header (platform/posix/ ...);
+#    emscripten...), and no header below the seam (a system's, a front
+#    end's, the consoles' own: platform/system/..., platform/frontend/...);
 #  - nothing in src/shell/ includes a game module (account, chapter1,
 #    chapter2, menu, save, screens);
 #  - the portable console code (src/shell/platform/interactive/, term/ and
 #    the files at the top of src/shell/platform/) is built on every system:
 #    it includes only C++ standard headers and the project's own, never a
-#    backend's (the backends are glue under it, not the other way round).
+#    system's nor a front end's (they are glue under it, not the other way
+#    round);
+#  - a system's services (src/shell/platform/system/NAME/) include no front
+#    end and no other system;
+#  - a front end (src/shell/platform/frontend/NAME/) uses only the console
+#    primitives (interactive/, term/, the interfaces at the top of
+#    platform/), the system's services (the interfaces, system/) and the
+#    system's own headers: no other front end, nothing of the game or of
+#    src/shell/ above the platform.
 # Usage: tools/check_includes.sh [SRC_DIR]
 set -euo pipefail
 src=${1:-"$(dirname "$0")/../src"}
@@ -35,12 +44,12 @@ complain() {
 system_includes() { grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<' "$1" | sed -E 's/[^<]*<([^>]*)>.*/\1/' || true; }
 project_includes() { grep -oE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' "$1" | sed -E 's/.*"(.*)"/\1/' || true; }
 
-# Which rule a file keeps: game code, portable console code, or none (a
-# backend's own file).
+# Which rule a file keeps: game code, portable console code, a system's
+# services (system:NAME) or a front end (frontend:NAME).
 kind() {
     case "$1" in
-    ./shell/platform/interactive/* | ./shell/platform/term/*) echo portable ;;
-    ./shell/platform/*/*) echo backend ;;
+    ./shell/platform/system/*/*) f=${1#./shell/platform/system/}; echo "system:${f%%/*}" ;;
+    ./shell/platform/frontend/*/*) f=${1#./shell/platform/frontend/}; echo "frontend:${f%%/*}" ;;
     ./shell/platform/*) echo portable ;;
     *) echo game ;;
     esac
@@ -48,20 +57,30 @@ kind() {
 
 while IFS= read -r file; do
     k=$(kind "$file")
-    [ "$k" = backend ] && continue
-    while IFS= read -r inc; do
-        [ -n "$inc" ] && [ -z "${ok[$inc]:-}" ] || continue
-        if [ "$k" = game ]; then
-            complain "$file: #include <$inc> is no C++ standard header; reach the system through src/shell/platform/"
-        else
-            complain "$file: #include <$inc> in portable console code; a system header belongs in a backend"
-        fi
-    done < <(system_includes "$file")
+    if [ "$k" = game ] || [ "$k" = portable ]; then
+        while IFS= read -r inc; do
+            [ -n "$inc" ] && [ -z "${ok[$inc]:-}" ] || continue
+            if [ "$k" = game ]; then
+                complain "$file: #include <$inc> is no C++ standard header; reach the system through src/shell/platform/"
+            else
+                complain "$file: #include <$inc> in portable console code; a system header belongs in a system's or a front end's folder"
+            fi
+        done < <(system_includes "$file")
+    fi
     while IFS= read -r inc; do
         case "$k:$inc" in
-        game:shell/platform/*/*) complain "$file: #include \"$inc\" is below the seam (a backend's or the consoles' own header); use the seam's interface" ;;
-        portable:shell/platform/posix/* | portable:shell/platform/windows/* | portable:shell/platform/web/*)
-            complain "$file: #include \"$inc\" is a backend's header; portable code sits above the backends" ;;
+        game:shell/platform/*/*) complain "$file: #include \"$inc\" is below the seam (a system's, a front end's or the consoles' own header); use the seam's interface" ;;
+        portable:shell/platform/system/* | portable:shell/platform/frontend/*)
+            complain "$file: #include \"$inc\" is a system's or a front end's header; portable code sits above them" ;;
+        system:*:shell/platform/frontend/*) complain "$file: #include \"$inc\": a system's services include no front end" ;;
+        system:*:shell/platform/system/*)
+            [ "${inc#shell/platform/system/${k#system:}/}" != "$inc" ] ||
+                complain "$file: #include \"$inc\" is another system's header" ;;
+        frontend:*:shell/platform/frontend/*)
+            [ "${inc#shell/platform/frontend/${k#frontend:}/}" != "$inc" ] ||
+                complain "$file: #include \"$inc\" is another front end's header" ;;
+        frontend:*:shell/platform/*) ;;
+        frontend:*:*) complain "$file: #include \"$inc\": a front end uses only the console primitives and the system's services" ;;
         esac
     done < <(project_includes "$file")
 done < <(find . -name '*.cpp' -o -name '*.h' | sort)

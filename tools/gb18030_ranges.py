@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes src/shell/platform/windows/gb18030_ranges.h: the four-byte GB18030
+"""Writes src/shell/platform/system/windows/gb18030_ranges.h: the four-byte GB18030
 codes of the Basic Multilingual Plane as ranges of consecutive code points,
 from Python's own GB18030 codec. The Windows build converts these itself,
 since not every Windows (wine among them) has code page 54936.
 
-  python3 tools/gb18030_ranges.py > src/shell/platform/windows/gb18030_ranges.h
+  python3 tools/gb18030_ranges.py > src/shell/platform/system/windows/gb18030_ranges.h
 """
 
 

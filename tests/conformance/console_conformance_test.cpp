@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,9 @@
 #include "shell/platform/interactive/console.h"
 #include "shell/platform/interactive/term_screen.h"
 #include "shell/platform/term/decoder.h"
-#include "shell/platform/web/console_web.h"
-#include "shell/platform/windows/keys.h"
-#include "shell/platform/windows/runs.h"
+#include "shell/platform/frontend/page/console_web.h"
+#include "shell/platform/frontend/wincon/keys.h"
+#include "shell/platform/frontend/wincon/runs.h"
 #include "support/harness.h"
 
 namespace {
@@ -26,7 +27,7 @@ namespace {
 using plat::keys::Event;
 namespace tty = plat::tty;
 
-enum class Key { W, X, Enter, CtrlC };
+enum class Key { W, X, Enter, CtrlC, Esc };
 
 // One system under the console: its input as it sends it, what it shows.
 class Rig {
@@ -37,13 +38,15 @@ public:
     // as its auto-repeat sends it).
     virtual void hold(std::int64_t t, Key k, std::int64_t ms) = 0;
     void press(std::int64_t t, Key k) { hold(t, k, 30); }
-    // A line typed from `t` on, ended with Enter.
-    virtual void type(std::int64_t t, const std::string& text) = 0;
+    // A line typed from `t` on, a key every `step` ms (0: pasted), ended
+    // with Enter unless `enter` is false.
+    virtual void type(std::int64_t t, const std::string& text, bool enter = true, std::int64_t step = 40) = 0;
     virtual void resize(std::int64_t t, int cols, int rows) = 0;
     // Everything shown, as UTF-8 (with the system's own escapes, if any).
     virtual std::string shown() = 0;
     virtual bool ctrl_c_stops() const { return true; }
     virtual bool sized_by_game() const { return false; }
+    virtual bool can_go_away() const { return true; }
     // Calls the too-small window rule, as the glue does at the start.
     virtual void fit() = 0;
 };
@@ -65,6 +68,8 @@ public:
 
     tty::Pumped pump(std::int64_t until, std::vector<Event>& keys, std::vector<Event>* typed) override {
         tty::Pumped p;
+        // As the real pump does: a pending sequence ends the wait when it is due.
+        if (auto d = next_due()) until = std::min(until, *d);
         if (!deliver(p, keys, typed) && until > now_) {
             if (items_.empty() && until == tty::NEVER) {
                 p.alive = false;  // nothing more will ever come
@@ -86,6 +91,7 @@ public:
 
 protected:
     virtual void due(std::int64_t, std::vector<Event>&) {}
+    virtual std::optional<std::int64_t> next_due() const { return std::nullopt; }
 
 private:
     struct Item {
@@ -144,13 +150,15 @@ public:
         at(t, [this, t, b](std::vector<Event>& keys, std::vector<Event>* typed) {
             std::vector<Event> evs;
             dec_.add(b, t, evs);
-            dec_.timeout(t + 1000, evs);
             for (Event& e : evs) (typed && e.type == Event::Key ? *typed : keys).push_back(e);
         });
     }
     std::string out;
 
 private:
+    // A lone ESC is settled by the decoder's own timeout, as the pump asks.
+    void due(std::int64_t now, std::vector<Event>& keys) override { dec_.timeout(now, keys); }
+    std::optional<std::int64_t> next_due() const override { return dec_.deadline(); }
     void send(std::string_view b, bool) override { out.append(b); }
     tty::TermScreen screen_;
     plat::keys::Decoder dec_;
@@ -160,11 +168,11 @@ class TermRig final : public SystemRig<TermSystem> {
 public:
     using SystemRig::SystemRig;
     void hold(std::int64_t t, Key k, std::int64_t ms) override {
-        const char* b = k == Key::W ? "w" : k == Key::X ? "x" : k == Key::Enter ? "\r" : "\x03";
+        const char* b = k == Key::W ? "w" : k == Key::X ? "x" : k == Key::Enter ? "\r" : k == Key::Esc ? "\x1b" : "\x03";
         // A terminal without releases: the keyboard's auto-repeat every 40 ms.
         for (std::int64_t d = 0; d <= ms - 40 || d == 0; d += 40) sys_->bytes(t + d, b);
     }
-    void type(std::int64_t t, const std::string& text) override { sys_->bytes(t, text + "\r"); }
+    void type(std::int64_t t, const std::string& text, bool enter, std::int64_t) override { sys_->bytes(t, text + (enter ? "\r" : "")); }
     std::string shown() override { return sys_->out; }
 };
 
@@ -226,21 +234,21 @@ public:
     }
     void hold(std::int64_t t, Key k, std::int64_t ms) override {
         bool ctrl = k == Key::CtrlC;
-        unsigned vk = k == Key::W ? 'W' : k == Key::X ? 'X' : k == Key::Enter ? 0x0D : 'C';
-        char16_t ch = k == Key::W ? u'w' : k == Key::X ? u'x' : k == Key::Enter ? u'\r' : 3;
+        unsigned vk = k == Key::W ? 'W' : k == Key::X ? 'X' : k == Key::Enter ? 0x0D : k == Key::Esc ? 0x1B : 'C';
+        char16_t ch = k == Key::W ? u'w' : k == Key::X ? u'x' : k == Key::Enter ? u'\r' : k == Key::Esc ? 0x1b : 3;
         if (ctrl) sys_->record({true, 0x11, 1, true, t, 0});
         sys_->record({true, vk, 1, ctrl, t, ch});
         sys_->record({false, vk, 1, ctrl, t + ms, ch});
         if (ctrl) sys_->record({false, 0x11, 1, false, t + ms, 0});
     }
-    void type(std::int64_t t, const std::string& text) override {
+    void type(std::int64_t t, const std::string& text, bool enter, std::int64_t step) override {
         for (char c : text) {
             unsigned vk = static_cast<unsigned>(std::toupper(static_cast<unsigned char>(c)));
             sys_->record({true, vk, 1, false, t, static_cast<char16_t>(c)});
-            sys_->record({false, vk, 1, false, t + 20, static_cast<char16_t>(c)});
-            t += 40;
+            sys_->record({false, vk, 1, false, t + step / 2, static_cast<char16_t>(c)});
+            t += step;
         }
-        hold(t, Key::Enter, 20);
+        if (enter) hold(t, Key::Enter, 20);
     }
     std::string shown() override { return sys_->screen_.out; }
 };
@@ -256,22 +264,23 @@ public:
     }
     plat::Console& con() override { return *con_; }
     void hold(std::int64_t t, Key k, std::int64_t ms) override {
-        const char* code = k == Key::W ? "KeyW" : k == Key::X ? "KeyX" : k == Key::Enter ? "Enter" : "KeyC";
-        const char* key = k == Key::W ? "w" : k == Key::X ? "x" : k == Key::Enter ? "Enter" : "c";
+        const char* code = k == Key::W ? "KeyW" : k == Key::X ? "KeyX" : k == Key::Enter ? "Enter" : k == Key::Esc ? "Escape" : "KeyC";
+        const char* key = k == Key::W ? "w" : k == Key::X ? "x" : k == Key::Enter ? "Enter" : k == Key::Esc ? "Escape" : "c";
         int mods = k == Key::CtrlC ? plat::keys::CTRL : 0;
         if (k == Key::CtrlC) add('d', t, "ControlLeft", "Control", mods);
         add('d', t, code, key, mods);
         add('u', t + ms, code, key, mods);
         if (k == Key::CtrlC) add('u', t + ms, "ControlLeft", "Control", 0);
     }
-    void type(std::int64_t t, const std::string& text) override {
+    void type(std::int64_t t, const std::string& text, bool enter, std::int64_t step) override {
         for (char c : text) {
             std::string code = std::string("Key") + static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             add('d', t, code, std::string(1, c), 0);
             text_at(t + 1, std::string(1, c));
-            add('u', t + 20, code, std::string(1, c), 0);
-            t += 40;
+            add('u', t + step / 2, code, std::string(1, c), 0);
+            t += step;
         }
+        if (!enter) return;
         add('d', t, "Enter", "Enter", 0);
         text_at(t + 1, "\r");
         add('u', t + 20, "Enter", "Enter", 0);
@@ -280,6 +289,7 @@ public:
     std::string shown() override { return test::page::written(); }
     bool ctrl_c_stops() const override { return false; }
     bool sized_by_game() const override { return true; }
+    bool can_go_away() const override { return false; }
     void fit() override {}
 
 private:
@@ -407,6 +417,11 @@ TEST_P(Conformance, ATooSmallWindowWaitsUntilItIsLargeEnoughThenDrawsTheScreenAg
     const auto small = shown.find("窗口太小:需要88x31,当前80x24,请放大窗口");
     ASSERT_NE(small, std::string::npos) << shown;
     EXPECT_NE(shown.find("the screen", small), std::string::npos) << "not drawn again:\n" << shown;
+    // The size it was, for the recording, told once.
+    int cols = 0, rows = 0;
+    ASSERT_TRUE(c.was_too_small(cols, rows));
+    EXPECT_EQ(std::make_pair(cols, rows), std::make_pair(80, 24));
+    EXPECT_FALSE(c.was_too_small(cols, rows));
     EXPECT_THROW(c.wait_key(), plat::InputEnded) << "a key pressed while too small was kept";
 }
 
@@ -415,8 +430,9 @@ struct Wait {
     std::function<void(plat::Console&)> call;
 };
 
-TEST_P(Conformance, CtrlCStopsASleepAKeyWaitAndALineRead) {
+TEST_P(Conformance, CtrlCStopsASleepAKeyWaitALineReadAndAMessageBox) {
     const Wait waits[] = {
+        {"message box", [](plat::Console& c) { c.message_box("t", "x"); }},
         {"sleep", [](plat::Console& c) { c.sleep_ms(1000); }},
         {"key wait", [](plat::Console& c) { c.wait_key(); }},
         {"line read",
@@ -451,6 +467,43 @@ TEST_P(Conformance, TypedLinesAreTheirTextAndTheNextWaitGetsNoKeystrokeFromThem)
     EXPECT_NE(text_of(r->shown()).find("abc"), std::string::npos) << "no echo";
     c.wait_key();
     EXPECT_GE(c.steady_ms(), 1000) << "a key of the line was taken as a keystroke";
+}
+
+TEST_P(Conformance, ALoneEscClosesAMessageBoxWithoutWaitingForAnotherKey) {
+    auto r = rig();
+    r->press(100, Key::Esc);
+    r->press(5000, Key::X);
+    plat::Console& c = r->con();
+    c.message_box(test::gbk("标题"), test::gbk("内容"));
+    EXPECT_LT(c.steady_ms(), 5000) << "the Esc was seen only when the next key came";
+    c.wait_key();
+    EXPECT_GE(c.steady_ms(), 5000) << "the Esc was a keystroke after the box too";
+}
+
+TEST_P(Conformance, APastedSecondLineIsGoneAfterAKeyWait) {
+    auto r = rig();
+    r->type(10, "abc\rdef", true, 0);
+    r->press(1000, Key::X);
+    r->type(2000, "ghi");
+    plat::Console& c = r->con();
+    std::string line;
+    ASSERT_TRUE(c.read_line(line, true));
+    EXPECT_EQ(line, "abc");
+    c.wait_key();
+    EXPECT_GE(c.steady_ms(), 1000) << "the pasted line was taken as the keystroke";
+    ASSERT_TRUE(c.read_line(line, true));
+    EXPECT_EQ(line, "ghi") << "what was typed before the key wait filled the next prompt";
+}
+
+TEST_P(Conformance, ALineCutOffByTheTerminalGoingAwayIsStillRead) {
+    auto r = rig();
+    if (!r->can_go_away()) GTEST_SKIP() << "the page's terminal stays while the game runs";
+    r->type(10, "abc", false);
+    plat::Console& c = r->con();
+    std::string line;
+    ASSERT_TRUE(c.read_line(line, true)) << "the typed text was lost";
+    EXPECT_EQ(line, "abc");
+    EXPECT_FALSE(c.read_line(line, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, Conformance, ::testing::ValuesIn(kSystems),

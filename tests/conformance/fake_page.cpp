@@ -53,13 +53,11 @@ void wait_event(long timeout_ms) {
     advance(timeout_ms < 0 ? INT64_MAX : g_now + timeout_ms);
 }
 
-void yield_ms(long ms) { g_now += ms; }
 std::int64_t now_ms() { return g_now; }
 double precise_ms() { return static_cast<double>(g_now); }
 void frame_drawn(double) {}
 void term_resize(int, int) {}
 void term_write(std::string_view utf8) { g_written.append(utf8); }
-void open_window(const std::string&) {}
 void game_over(int, const std::string&) {}
 
 }  // namespace plat::web

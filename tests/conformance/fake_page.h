@@ -1,5 +1,5 @@
 // A page for the web backend built natively: the JavaScript bridge
-// (shell/platform/web/page.h) as a queue of timed events and a record of
+// (shell/platform/frontend/page/page.h) as a queue of timed events and a record of
 // what reached the terminal, on a clock that moves only when the game
 // waits.
 #pragma once
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform/web/page.h"
+#include "shell/platform/frontend/page/page.h"
 
 namespace test::page {
 

@@ -50,6 +50,20 @@ def read_until(fd, needle, seconds):
     return got
 
 
+def wait_exit(pid, seconds):
+    """The exit status of pid, or None when it still runs after `seconds`
+    (it is then killed): a refused game ends at once."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            return status
+        time.sleep(0.05)
+    os.kill(pid, signal.SIGKILL)
+    os.waitpid(pid, 0)
+    return None
+
+
 def tree(folder):
     out = {}
     for p in files_under(folder):
@@ -84,7 +98,12 @@ def main():
         # The first game's start removed the left-over; what it made stays.
         before = tree(home)
 
-        second = subprocess.run(command + ["--script", script], env=env, capture_output=True, timeout=60)
+        try:
+            second = subprocess.run(command + ["--script", script], env=env, capture_output=True, timeout=30)
+        except subprocess.TimeoutExpired:
+            print("the second game, in script mode, was not refused: still running after 30 s")
+            os.kill(first, signal.SIGKILL)
+            return 1
         line = second.stderr.decode("utf-8", "replace")
         if second.returncode != BUSY:
             failures.append("script mode: exit %d, want %d" % (second.returncode, BUSY))
@@ -96,8 +115,12 @@ def main():
         third, fd3 = spawn_on_pty(command, env)
         # A console may draw spaces as cursor moves: compared without either.
         said = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]| ", b"", read_until(fd3, b"\n", 30))
-        _, status = os.waitpid(third, 0)
-        if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != BUSY:
+        # A game that started instead of being refused is told at once by its
+        # screen; one that neither is gets 30 s to end.
+        status = wait_exit(third, 1 if "出品".encode() in said else 30)
+        if status is None:
+            failures.append("terminal mode: the second game was not refused and kept running: %r" % said[-300:])
+        elif not os.WIFEXITED(status) or os.WEXITSTATUS(status) != BUSY:
             failures.append("terminal mode: status %r, want exit %d" % (status, BUSY))
         # A console may not show the line's Chinese: the folder's ASCII part.
         if b"anothergame" not in said or b"home-" not in said or "出品".encode() in said:

@@ -166,6 +166,21 @@ Placed place(const Picture& rows) {
     return p;
 }
 
+Picture at(Picture board, int row, int col, const std::vector<Cell>& cells) {
+    auto cell = [&](int r, int c) -> char& {
+        if (r < 0 || c < 0 || static_cast<std::size_t>(r) >= board.size() ||
+            static_cast<std::size_t>(c) >= board[static_cast<std::size_t>(r)].size()) {
+            ADD_FAILURE() << "a cell off the board: " << r << ", " << c;
+            static char off;
+            return off;
+        }
+        return board[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+    };
+    for (const Cell& c : cells) cell(c.row, c.col) = c.code;
+    cell(row, col) = '@';
+    return board;
+}
+
 std::string case_name(std::string_view words) {
     std::string name;
     for (char ch : words) {

@@ -75,6 +75,14 @@ void set_picture(S& s, const Picture& rows) {
     s.pc = p.pc;
 }
 
+// A case's picture on a board its test names once: `board` with the cells
+// the case changes and the player at (row, col).
+struct Cell {
+    int row, col;
+    char code;
+};
+Picture at(Picture board, int row, int col, const std::vector<Cell>& cells = {});
+
 template <class S>
 Picture picture_of(const S& s) {
     return picture(s.g, s.pr, s.pc);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "shell/platform/term/keyboard.h"
-#include "shell/platform/windows/keys.h"
+#include "shell/platform/frontend/wincon/keys.h"
 
 namespace {
 

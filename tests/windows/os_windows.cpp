@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "shell/platform/windows/wide.h"
+#include "shell/platform/system/windows/wide.h"
 
 namespace test::os {
 
