@@ -193,6 +193,11 @@ TEST_F(Cli, RecordingsReplayCheckAndRefuse) {
 
     // One screen's checksum off, as if a text had changed: said, and told
     // to a script by the exit status.
+    rec::Recording r;
+    {
+        std::string why;
+        ASSERT_TRUE(rec::decode(bytes, r, why)) << why;
+    }
     for (rec::Event& e : r.events) {
         if (e.tag != rec::Tag::Check) continue;
         e.a ^= 1;
