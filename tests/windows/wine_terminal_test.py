@@ -3,13 +3,15 @@
 douding.exe` in tmux), which shows only the screen buffer it started with:
 every screen must show there, the start menu, a typed name right after
 its prompt, the main menu and every frame of level 1 as 我 walks; and a
-start refused with a message (a game folder that cannot be made) keeps the
-message on screen until a key, as a double-clicked window does.
+start refused with a message (a game folder that cannot be made) ends at
+once, its message readable in the terminal (only a window made for the
+game waits for a key: tests/windows/wineconsole_test.py).
 
   wine_terminal_test.py WINE_RUN PREFIX douding.exe SOURCE
 """
 import os
 import re
+import shutil
 import stat
 import sys
 import tempfile
@@ -78,20 +80,19 @@ def play(game):
 
 
 def refused():
-    """A start refused with a message waits for a key before it ends."""
+    """A start refused with a message ends at once on a terminal, which
+    outlives it: the message stays readable there without a key."""
     work = tempfile.mkdtemp(prefix="douding-wine-refused-")
     blocker = os.path.join(work, "file")
     open(blocker, "w").close()
     game = tmuxlib.Session(launcher("--home %s" % tmuxlib.shquote(os.path.join(blocker, "x"))), SOURCE,
                            after='echo "[exit $?]"; sleep 30', name="wine-refused")
     try:
-        s = game.wait_for(lambda s: CLOSE in s, "the key prompt after the message", WAIT)
-        assert "cannot use the game folder" in s and "[exit" not in s, s
-        game.keys("x")
-        s = game.wait_for(lambda s: "[exit" in s, "the end after the key", WAIT)
-        assert "[exit 73]" in s, s
+        s = game.wait_for(lambda s: "[exit" in s, "the end of the refused start", WAIT)
+        assert "[exit 73]" in s and "cannot use the game folder" in s and CLOSE not in s, s
     finally:
         game.close()
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def main():

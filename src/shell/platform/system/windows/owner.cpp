@@ -15,8 +15,16 @@ bool modifier(WORD vk) {
 bool console_is_ours() {
     static const bool ours = [] {
         DWORD ids[2], mode;
-        return GetConsoleProcessList(ids, 2) == 1 && GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) &&
-               GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode);
+        HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+        if (GetConsoleProcessList(ids, 2) != 1 || !GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) ||
+            !GetConsoleMode(err, &mode))
+            return false;
+        // A console that names no font and no size is drawn by a terminal
+        // (wine's console on a Unix terminal): the terminal, and the
+        // message in it, stay after the game.
+        CONSOLE_FONT_INFOEX font{};
+        font.cbSize = sizeof font;
+        return !(GetCurrentConsoleFontEx(err, FALSE, &font) && !font.FaceName[0] && font.dwFontSize.Y == 0);
     }();
     return ours;
 }

@@ -6,8 +6,9 @@
 namespace plat::win {
 
 // A console made for this process alone: no other process attached to it,
-// and input and messages are the console's own (a redirected run has
-// nobody at the window to wait for). Told the same for the whole run: the
+// input and messages are the console's own (a redirected run has nobody at
+// the window to wait for), and its window goes with the process (not a
+// terminal's, which outlives it). Told the same for the whole run: the
 // first answer is kept.
 bool console_is_ours();
 
