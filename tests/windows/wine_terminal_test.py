@@ -38,10 +38,14 @@ def launcher(args=""):
 
 
 def column_of_me(screen):
-    """Where 我 stands in level 1's map: (row, column), or None."""
+    """Where 我 stands in level 1's map, drawn whole (ten rows, walled top
+    and bottom): (row, column); None while the map is not all there (a
+    frame is drawn where it is seen, so one may be caught half-way)."""
     rows = screen.splitlines()
     top = next((i for i, r in enumerate(rows) if r.startswith(MAP_TOP)), None)
-    if top is None:
+    if top is None or len(rows) < top + 10 or not rows[top + 9].startswith(MAP_TOP):
+        return None
+    if any(not r.startswith("墙") or not r.rstrip().endswith("墙") for r in rows[top:top + 10]):
         return None
     for i, r in enumerate(rows[top:top + 10]):
         if "我" in r:
@@ -71,11 +75,11 @@ def play(game):
     game.keys("x")
     s = game.wait_for(lambda s: column_of_me(s) is not None, "level 1's map", WAIT)
     where = column_of_me(s)
-    # Each step is a new frame: every one must show the whole map, 我 a cell on.
+    # Each step is a new frame: every one must come to show the whole map,
+    # 我 a cell on.
     for step in range(4):
         game.keys("d")
         s = game.wait_for(lambda s, w=where: column_of_me(s) not in (None, w), "frame %d of level 1" % (step + 1), WAIT)
-        assert s.count("墙") > 40, "frame %d is not the whole map:\n%s" % (step + 1, s)
         where = column_of_me(s)
 
 
