@@ -65,13 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string again;
     rec::Encoder enc([&](std::string_view b) { again.append(b); });
     enc.header(r.header);
-    for (const rec::Event& e : r.events) rec::put(enc, e);
+    std::vector<rec::Event> events = r.events();
+    if (events.size() != r.count) std::abort();
+    for (const rec::Event& e : events) rec::put(enc, e);
     enc.flush();
     rec::Recording back;
-    if (!rec::decode(again, back, why) || back.events.size() != r.events.size()) std::abort();
-    for (std::size_t i = 0; i < r.events.size(); ++i)
-        if (back.events[i].tag != r.events[i].tag || back.events[i].a != r.events[i].a ||
-            back.events[i].s != r.events[i].s)
+    if (!rec::decode(again, back, why) || back.count != r.count) std::abort();
+    std::vector<rec::Event> back_events = back.events();
+    for (std::size_t i = 0; i < events.size(); ++i)
+        if (back_events[i].tag != events[i].tag || back_events[i].a != events[i].a || back_events[i].s != events[i].s)
             std::abort();
 
     std::ostringstream os;

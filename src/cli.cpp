@@ -24,6 +24,7 @@ std::string shown(const std::string& path) { return plat::path_utf8(plat::utf8_p
 }  // namespace
 
 void usage(std::FILE* to, const Options& o, const std::string& program_dir) {
+<<<<<<< HEAD
     std::fprintf(to, "新·豆丁闯关记 %s\n", DOUDING_RELEASE);
     for (const char* says : {"用法", "Usage"})
         std::fprintf(to, "%s: %s [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript] [--check]]\n",
@@ -43,6 +44,26 @@ void usage(std::FILE* to, const Options& o, const std::string& program_dir) {
                  "  --version        show the version\n"
                  "\n",
                  SEP);
+=======
+    std::fputs(
+        "用法: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript|--check|--inspect]]\n"
+        "Usage: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript|--check|--inspect]]\n"
+        "\n"
+        "  (no option)      play in this terminal\n"
+        "  --home DIR       keep the game's files in DIR for this run (sets DOUDING_HOME)\n"
+        "  --script FILE    play FILE headless and write a transcript to standard output\n"
+        "  --record FILE    record this session into FILE (terminal sessions are recorded\n"
+        "                   into recordings/ of the game folder anyway; DOUDING_RECORD=0 stops that)\n"
+        "  --replay FILE    play a recording back in this terminal (Space pause, + - speed,\n"
+        "                   . one step while paused, Q end); it reads and writes no game file\n"
+        "  --transcript     with --replay: write the script-mode transcript instead\n"
+        "  --check          with --replay: say whether the replay's screens are the recording's\n"
+        "  --inspect        with --replay: list what the recording holds (names, sizes, typed lines)\n"
+        "  --help           show this help\n"
+        "  --version        show the version\n"
+        "\n",
+        to);
+>>>>>>> main
     std::string home = game_home(o);
     std::string shipped = dd::shipped_strings_dir(program_dir);
     std::string recordings = "recordings" + std::string(1, SEP);
@@ -77,6 +98,8 @@ int parse(const std::vector<std::string>& argv, Options& o) {
             o.transcript = true;
         } else if (a == "--check") {
             o.check = true;
+        } else if (a == "--inspect") {
+            o.inspect = true;
         } else if (a == "--script" || a == "--home" || a == "--record" || a == "--replay") {
             if (i + 1 >= argc || argv[i + 1].empty()) {
                 std::fprintf(stderr, "douding: %s needs %s\n", a.c_str(), a == "--home" ? "a DIR" : "a FILE");
@@ -106,8 +129,8 @@ int parse(const std::vector<std::string>& argv, Options& o) {
         }
     }
     if (o.help) return -1;
-    if ((o.transcript || o.check) && o.replay.empty()) {
-        std::fputs("douding: --transcript and --check go with --replay FILE\n", stderr);
+    if ((o.transcript || o.check || o.inspect) && o.replay.empty()) {
+        std::fputs("douding: --transcript, --check and --inspect go with --replay FILE\n", stderr);
         return EXIT_USAGE;
     }
     if (!o.replay.empty() && (have_script || !o.record.empty())) {

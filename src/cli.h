@@ -22,6 +22,7 @@ struct Options {
     std::string replay;   // --replay FILE
     bool transcript = false;
     bool check = false;
+    bool inspect = false;
     bool help = false;
     bool version = false;
 };

@@ -17,6 +17,7 @@
 #include "menu/menu.h"
 #include "shell/files.h"
 #include "shell/home.h"
+#include "shell/layout.h"
 #include "shell/platform/entry.h"
 #include "shell/platform/gbk.h"
 #include "shell/platform/places.h"
@@ -46,9 +47,15 @@ bool go_home(const std::string& dir) {
 // nothing in the folder has been touched then. A folder that takes no lock
 // file (a read-only one) is played without: nothing can be saved there.
 bool claim_folder() {
-    if (dd::lock_dir(".") != dd::Locked::busy) return true;
+    dd::Locked got = dd::lock_dir(".");
+    if (got != dd::Locked::busy && got != dd::Locked::not_a_file) return true;
     std::error_code ec;
     std::string where = plat::path_utf8(std::filesystem::current_path(ec));
+    if (got == dd::Locked::not_a_file) {
+        std::fprintf(stderr, "douding: %s 不是普通文件 (%s in the folder %s is not a regular file: a folder or a link; remove it)\n",
+                     plat::LOCK_NAME, plat::LOCK_NAME, where.c_str());
+        return false;
+    }
     std::fprintf(stderr, "douding: 另一个游戏正在使用这个文件夹 (another game is using the folder %s)\n", where.c_str());
     return false;
 }
@@ -91,16 +98,29 @@ struct Recording {
         h.seed = seed;
         h.script = script;
         rec::FileSink* out = sink.get();
+        // Asked before the recording starts: the desktop, whose other files
+        // are the player's business.
+        std::string desktop = dd::desktop_dir();
         // The password file's content never enters a recording: the check's
         // verdict stands for it.
         session = std::make_unique<rec::RecordingSession>(
             con, h, [out](std::string_view b) { (*out)(b); },
-            [](const std::string& path) { return dd::is_password_file(path); });
+            [](const std::string& path) { return dd::is_password_file(path); },
+            [desktop](const std::string& dir, const std::string& name) {
+                // The game only tidies its own leftovers there.
+                return !desktop.empty() && dir == desktop && !dd::layout::is_leftover_name(name);
+            });
         return true;
     }
     plat::Console& console(plat::Console& con) { return session ? session->console() : con; }
     void finish(int status) {
         if (session) session->finish(status);
+    }
+    // Said after the game: the recording reached a bound the reader holds
+    // files to and stopped there (readable, cut at that point).
+    void note_stop(const std::string& file) const {
+        if (session && session->recorder().encoder().stopped())
+            std::fprintf(stderr, "douding: the recording stopped at its size limit; it ends there: %s\n", file.c_str());
     }
 };
 
@@ -145,6 +165,7 @@ int run_script(const cli::Options& o) {
     int status = play(recording.console(con), nullptr, message);
     recording.finish(status);
     con.finish(status);
+    recording.note_stop(o.record);
     std::cout.flush();
     if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
     return status;
@@ -158,8 +179,9 @@ std::filesystem::path session_file(std::int64_t wall, const std::filesystem::pat
     if (plat::env("DOUDING_RECORD") == "0") return {};
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::current_path(ec) / "recordings";
-    std::filesystem::create_directory(dir, ec);
-    if (!std::filesystem::is_directory(dir, ec)) return {};
+    // The player's alone, and the game's own: a link there is not followed.
+    plat::create_folder(dir, plat::Access::Private);
+    if (plat::is_link(dir) || !plat::is_folder(dir)) return {};
     std::filesystem::path file = rec::new_name(dir, wall);
     rec::prune(dir, file);
     return file;
@@ -195,6 +217,7 @@ int run_terminal(const cli::Options& o, const std::string& program_dir) {
         status = play(recording.console(*con), nullptr, message);
         recording.finish(status);
         plat::restore_terminal();
+        recording.note_stop(plat::path_utf8(file));
     } catch (const plat::Stop& s) {
         plat::restore_terminal();
         status = s.status;
@@ -218,7 +241,7 @@ int plat::run_program(const std::vector<std::string>& argv) {
         cli::usage(stdout, o, dd::program_dir());
         return 0;
     }
-    if (!o.replay.empty()) return rec::run_replay({o.replay, o.transcript, o.check});
+    if (!o.replay.empty()) return rec::run_replay({o.replay, o.transcript, o.check, o.inspect});
     if (!o.script.empty()) return run_script(o);
     return run_terminal(o, dd::program_dir());
 }

@@ -12,29 +12,69 @@
 #include "version.h"
 #include "menu/menu.h"
 #include "shell/files.h"
+#include "shell/platform/chars.h"
 #include "shell/platform/script.h"
 #include "shell/platform/terminal.h"
 #include "shell/record/format.h"
+#include "shell/record/inspect.h"
 #include "shell/record/session.h"
 #include "shell/screen_size.h"
 #include "shell/state.h"
 
 namespace rec {
 
+std::string shown(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t start = i;
+        std::uint32_t cp = plat::next_code_point(text, i);
+        bool whole = i - start == static_cast<std::size_t>(plat::utf8_length(static_cast<unsigned char>(text[start])));
+        if (!whole || cp < 0x20 || (cp >= 0x7f && cp < 0xa0))
+            out += "\xef\xbf\xbd";
+        else
+            out.append(text.substr(start, i - start));
+    }
+    return out;
+}
+
+namespace {
+
+// Lines, each made safe.
+std::string shown_lines(const std::string& text) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        out += shown(std::string_view(text).substr(at, end - at)) + "\n";
+        at = end + 1;
+    }
+    return out;
+}
+
+// One line to stderr: "douding: " and `text`, made safe.
+void say(const std::string& text) { std::fprintf(stderr, "douding: %s\n", shown(text).c_str()); }
+
+}  // namespace
+
 int run_replay(const ReplayArgs& a) {
-    const char* file = a.file.c_str();
+    // Every line below may hold what the recording says: shown() keeps
+    // any control byte of it from the terminal.
+    const std::string& file = a.file;
     std::string why;
     std::optional<std::string> bytes = dd::read_file(a.file, MAX_FILE, &why);
     if (!bytes) {
-        std::fprintf(stderr, "douding: %s: cannot read the recording: %s\n", file, why.c_str());
+        say(file + ": cannot read the recording: " + why);
         return cli::EXIT_USAGE;
     }
     Recording r;
-    if (!decode(*bytes, r, why)) {
-        std::fprintf(stderr, "douding: %s: %s\n", file, why.c_str());
+    if (!decode(std::move(*bytes), r, why)) {
+        say(file + ": " + why);
         return cli::EXIT_USAGE;
     }
     bytes.reset();
+<<<<<<< HEAD
     // The game's texts and rules make the screens; which build of them
     // recorded is only named.
     if (r.header.game != DOUDING_GAME_HASH)
@@ -42,6 +82,15 @@ int run_replay(const ReplayArgs& a) {
                      "douding: warning: %s was recorded by douding %s (game %s), this is %s (game %s): "
                      "screens may differ\n",
                      file, r.header.program.c_str(), r.header.game.c_str(), DOUDING_RELEASE, DOUDING_GAME_HASH);
+=======
+    if (a.inspect) {
+        std::fputs(shown_lines(inspect(r)).c_str(), stdout);
+        return 0;
+    }
+    if (r.header.program != DOUDING_VERSION || r.header.game != DOUDING_GAME_HASH)
+        say("warning: " + file + " was recorded by douding " + r.header.program + " (game " + r.header.game +
+            "), this is " + DOUDING_VERSION + " (game " + DOUDING_GAME_HASH + "): screens may differ");
+>>>>>>> main
     bool live = !a.transcript && !a.check;
     if (live && !plat::has_terminal()) {
         std::fputs("douding: --replay needs a terminal; use --transcript or --check to replay headless\n", stderr);
@@ -63,8 +112,11 @@ int run_replay(const ReplayArgs& a) {
     } else {
         script = std::make_unique<plat::ScriptConsole>(transcript_items(r),
                                                         a.transcript ? static_cast<std::ostream&>(std::cout) : discard);
+        // The recording is anyone's: what it makes the game write never
+        // reaches a terminal as a command, wherever the transcript goes.
+        script->escape_controls(true);
     }
-    plat::Console& shown = live ? *out : static_cast<plat::Console&>(*script);
+    plat::Console& screen = live ? *out : static_cast<plat::Console&>(*script);
     ReplayOptions o;
     o.live = live;
     o.stop_at_difference = a.check;
@@ -73,7 +125,7 @@ int run_replay(const ReplayArgs& a) {
     o.small_message = [](int cols, int rows) {
         return plat::too_small_message({dd::SCREEN_COLS, dd::SCREEN_ROWS}, cols, rows);
     };
-    Outcome end = replay(r, shown, o, [](plat::Console& c) {
+    Outcome end = replay(r, screen, o, [](plat::Console& c) {
         dd::set_console(&c);
         dd::run_game();
     });
@@ -84,24 +136,32 @@ int run_replay(const ReplayArgs& a) {
         script->finish(end.status);
         std::cout.flush();
     }
-    if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
+    // The session's own stop message, as the game printed it.
+    if (!end.message.empty()) std::fprintf(stderr, "%s\n", shown(end.message).c_str());
     std::string note = describe(end);
-    // A recording of a session still going (the page's, a crash's) checks
-    // as far as it goes.
+    // A recording of a session still going (every download of the page's,
+    // a window closed, a crash) replays as far as it goes: that is no fault.
     if (end.how == Outcome::Cut && a.check) {
-        std::printf("%s: identical up to input %llu, where the recording stops\n", file,
+        std::printf("%s: identical up to input %llu, where the recording stops\n", shown(file).c_str(),
                     static_cast<unsigned long long>(end.input));
         return 0;
     }
     if (end.how == Outcome::Cut) {
-        std::fprintf(stderr, "douding: %s: %s\n", file, note.c_str());
-        return cli::EXIT_USAGE;
+        // No path: the page's own copy has a name of the page's, and the
+        // page shows this line as it is.
+        auto at = static_cast<unsigned long long>(end.input);
+        if (std::string_view(DOUDING_SYSTEM) == "web")
+            std::fprintf(stderr, "录像到此为止（第 %llu 步），录制时游戏仍在进行。\n", at);
+        else
+            std::fprintf(stderr, "douding: 录像到此为止 (the recording ends here, at input %llu, while the session went on)\n",
+                         at);
+        return 0;
     }
     if (a.check) {
-        std::printf("%s: %s\n", file, note.empty() ? "identical" : note.c_str());
+        std::printf("%s: %s\n", shown(file).c_str(), note.empty() ? "identical" : shown(note).c_str());
         return note.empty() ? 0 : cli::EXIT_DIFFERS;
     }
-    if (!note.empty()) std::fprintf(stderr, "douding: %s: %s\n", file, note.c_str());
+    if (!note.empty()) say(file + ": " + note);
     if (end.how == Outcome::Differs) return cli::EXIT_DIFFERS;
     // A live replay that showed the whole session ends well, whatever the
     // session's own end was; the transcript says that end.

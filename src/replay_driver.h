@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace rec {
 
@@ -12,7 +13,12 @@ struct ReplayArgs {
     std::string file;
     bool transcript = false;
     bool check = false;
+    bool inspect = false;  // list what the recording holds instead
 };
+
+// `text` (UTF-8 that may come from a recording) as one safe line: every
+// control character, DEL, C1 and every broken sequence as U+FFFD.
+std::string shown(std::string_view text);
 
 // Returns the exit status.
 int run_replay(const ReplayArgs& a);

@@ -361,7 +361,7 @@ TEST_F(Register, AccountsArePrivateToThePlayer) {
 std::vector<fs::path> work_folders(const fs::path& user) {
     std::vector<fs::path> out;
     for (auto& e : fs::directory_iterator(user))
-        if (e.path().filename().string().rfind(std::string(dd::WORK_PREFIX), 0) == 0) out.push_back(e.path());
+        if (e.path().filename().string().rfind(std::string(dd::layout::WORK_PREFIX), 0) == 0) out.push_back(e.path());
     return out;
 }
 

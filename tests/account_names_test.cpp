@@ -2,6 +2,7 @@
 // per name whatever the letter case, and a login only by the exact name.
 // Built for every system: the same table passes natively and under wine.
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -138,6 +139,31 @@ TEST_F(Names, ANameButForCaseIsAlreadyRegistered) {
     EXPECT_NE(reg("张四").transcript.find(MADE), std::string::npos);
     EXPECT_NE(reg("×").transcript.find(MADE), std::string::npos);
     EXPECT_NE(reg("÷").transcript.find(MADE), std::string::npos);
+}
+
+// Another game registers the same name between the check and the account's
+// rename into place: the second is refused as taken, and the first stays.
+class RegisteredMeanwhile : public dd::ForwardingFiles {
+public:
+    using ForwardingFiles::ForwardingFiles;
+    dd::Moved move_to_new(const std::string& from, const std::string& to) override {
+        if (to.rfind("./user/", 0) == 0 && to.find('/', 7) == std::string::npos) inner_.make_dir(to, dd::Access::Private);
+        return ForwardingFiles::move_to_new(from, to);
+    }
+};
+
+TEST_F(Names, ANameRegisteredMeanwhileIsRefusedAsTaken) {
+    RegisteredMeanwhile race(dd::system_files());
+    test::Run r;
+    {
+        dd::FilesOverride use(race);
+        r = reg("abc");
+    }
+    EXPECT_NE(r.transcript.find(TAKEN), std::string::npos) << r.transcript;
+    EXPECT_EQ(r.transcript.find("注册成功"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir() / "user"), fs::directory_iterator{}), 1)
+        << "the work folder was left behind";
+    EXPECT_TRUE(fs::is_empty(dir() / "user" / "abc")) << "the other game's account was written into";
 }
 
 TEST_F(Names, LoginOpensOnlyTheExactName) {

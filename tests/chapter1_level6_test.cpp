@@ -167,6 +167,8 @@ TEST_F(Level6Test, MovesAndWhatBlocksThem) {
         {"top wall shortcut on normal", 2, 1, 5, "W", 0, 5},
         {"top wall shortcut on hard", 3, 1, 5, "W", 0, 5},
         {"no shortcut on easy", 1, 1, 5, "W", 1, 5},
+        {"D into the last column", 1, 1, 12, "D", 1, 13},
+        {"W into the first row", 1, 2, 9, "W", 1, 9},
         {"false door drops mid-maze", 2, 0, 5, "D", 6, 11},
     };
     for (const auto& c : cases) {

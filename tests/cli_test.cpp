@@ -23,9 +23,14 @@ struct Result {
 // Runs the game binary with `args` in the test's folder, whatever game folder
 // the person running the tests has set; stdin from /dev/null.
 Result run(const std::string& args) {
-    std::string cmd = std::string("unset DOUDING_HOME; '") + DOUDING_BINARY + "' " + args + " </dev/null >out.txt 2>err.txt";
+    // Each run ends at once (no terminal, no input): one still running after
+    // 30 s is stuck, and said so well within the test's own limit.
+    std::string cmd = std::string("unset DOUDING_HOME; timeout -k 5 30 '") + DOUDING_BINARY + "' " + args +
+                      " </dev/null >out.txt 2>err.txt";
     int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::slurp("out.txt"), test::slurp("err.txt")};
+    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (status == 124 || status == 137) ADD_FAILURE() << "douding " << args << " never ended: still running after 30 s";
+    return {status, test::slurp("out.txt"), test::slurp("err.txt")};
 }
 
 class Cli : public test::GameTest {};
@@ -174,7 +179,7 @@ TEST_F(Cli, RecordingsReplayCheckAndRefuse) {
         std::string old;
         rec::Encoder enc([&](std::string_view b) { old.append(b); });
         enc.header(r.header);
-        for (const rec::Event& e : r.events) rec::put(enc, e);
+        for (const rec::Event& e : r.events()) rec::put(enc, e);
         enc.flush();
         test::spit("old.ddrec", old);
         auto got = run("--replay old.ddrec --check");
@@ -198,7 +203,8 @@ TEST_F(Cli, RecordingsReplayCheckAndRefuse) {
         std::string why;
         ASSERT_TRUE(rec::decode(bytes, r, why)) << why;
     }
-    for (rec::Event& e : r.events) {
+    std::vector<rec::Event> events = r.events();
+    for (rec::Event& e : events) {
         if (e.tag != rec::Tag::Check) continue;
         e.a ^= 1;
         break;
@@ -206,7 +212,7 @@ TEST_F(Cli, RecordingsReplayCheckAndRefuse) {
     std::string changed;
     rec::Encoder enc2([&](std::string_view b) { changed.append(b); });
     enc2.header(r.header);
-    for (const rec::Event& e : r.events) rec::put(enc2, e);
+    for (const rec::Event& e : events) rec::put(enc2, e);
     enc2.flush();
     test::spit("changed.ddrec", changed);
     auto differs = run("--replay changed.ddrec --check");
@@ -214,25 +220,29 @@ TEST_F(Cli, RecordingsReplayCheckAndRefuse) {
     EXPECT_EQ(differs.out.rfind("changed.ddrec: ", 0), 0u) << differs.out;
     EXPECT_EQ(differs.out.find("identical"), std::string::npos) << differs.out;
 
+    // A cut recording (a session still going) is no fault: status 0 and a
+    // short note; a damaged file is status 2.
     struct Bad {
         const char* name;
         std::string bytes;
         const char* says;
+        int status;
     } bad[] = {
-        {"text", "type 9\n", "douding: bad.ddrec: not a recording of this game\n"},
-        {"cut", bytes.substr(0, bytes.size() - 3), nullptr},
-        {"empty", "", "douding: bad.ddrec: not a recording: it is cut short before its header\n"},
+        {"text", "type 9\n", "douding: bad.ddrec: not a recording of this game\n", 2},
+        {"cut", bytes.substr(0, bytes.size() - 3), nullptr, 0},
+        {"empty", "", "douding: bad.ddrec: not a recording: it is cut short before its header\n", 2},
     };
     for (const Bad& b : bad) {
         test::spit("bad.ddrec", b.bytes);
         auto got = run("--replay bad.ddrec --transcript");
-        EXPECT_EQ(got.status, 2) << b.name;
+        EXPECT_EQ(got.status, b.status) << b.name;
         EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1) << b.name << ": " << got.err;
         if (b.says) {
             EXPECT_EQ(got.err, b.says) << b.name;
             EXPECT_EQ(got.out, "") << b.name;
         } else {
-            EXPECT_NE(got.err.find("stops short"), std::string::npos) << got.err;
+            EXPECT_NE(got.err.find("录像到此为止"), std::string::npos) << got.err;
+            EXPECT_EQ(got.err.find("bad.ddrec"), std::string::npos) << got.err;
         }
     }
     auto missing = run("--replay nowhere.ddrec");

@@ -15,6 +15,7 @@
 #include "menu/menu.h"
 #include "chapter1/story.h"
 #include "shell/files.h"
+#include "shell/layout.h"
 #include "support/fault_files.h"
 #include "support/harness.h"
 #include "support/os.h"
@@ -32,7 +33,7 @@ using Tree = std::map<std::string, std::string>;
 
 bool any_leftover(const fs::path& rel) {
     for (const fs::path& part : rel)
-        if (dd::is_leftover_name(part.string())) return true;
+        if (dd::layout::is_leftover_name(part.string())) return true;
     return false;
 }
 
@@ -65,7 +66,7 @@ Tree visible(Tree t) {
 // other folders, so its young work folders stay until they are stale.
 Tree without_desktop_work(Tree t) {
     for (auto it = t.begin(); it != t.end();)
-        it = it->first.rfind("Desktop/" + std::string(dd::WORK_PREFIX), 0) == 0 ? t.erase(it) : std::next(it);
+        it = it->first.rfind("Desktop/" + std::string(dd::layout::WORK_PREFIX), 0) == 0 ? t.erase(it) : std::next(it);
     return t;
 }
 
@@ -188,6 +189,14 @@ TEST_P(EverySave, EveryFileOperationFailingOrCutOff) {
         ASSERT_TRUE(p.reported_done(clean.transcript)) << clean.transcript;
         const Tree new_tree = snapshot(dir());
         ASSERT_NE(old_tree, new_tree);
+        // What a save writes is a kind of the layout (a desktop backup holds
+        // what an account does), so the start knows how to tidy it; the
+        // stray file of the "export" and "import" cases is the player's.
+        for (const auto& [path, bytes] : new_tree) {
+            if (old_tree.count(path) && old_tree.at(path) == bytes) continue;
+            std::string at = path.rfind("Desktop/", 0) == 0 ? "user/" + path.substr(8) : path;
+            EXPECT_TRUE(dd::layout::kind_of(at) || fs::path(path).filename() == "notes.txt") << path;
+        }
         // Nothing of the work stays in the game's folder (the desktop's
         // stray file is the player's), and the stray is never copied in.
         for (const auto& [path, bytes] : new_tree)
@@ -253,9 +262,9 @@ INSTANTIATE_TEST_SUITE_P(, EverySave, ::testing::Range<std::size_t>(0, save_path
 // What each cut-off point of a swap leaves in user/, and the account the
 // next start makes of it: always a whole one, the newest whole one there.
 TEST_F(Durability, TheStartFinishesEverySwapThatWasCutOff) {
-    const std::string fresh = "user/" + std::string(dd::NEW_PREFIX) + "abc",
-                      old = "user/" + std::string(dd::OLD_PREFIX) + "abc",
-                      work = "user/" + std::string(dd::WORK_PREFIX) + "Ab12Cd";
+    const std::string fresh = "user/" + std::string(dd::layout::NEW_PREFIX) + "abc",
+                      old = "user/" + std::string(dd::layout::OLD_PREFIX) + "abc",
+                      work = "user/" + std::string(dd::layout::WORK_PREFIX) + "Ab12Cd";
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, const char*>> folders;  // folder, its code
@@ -284,14 +293,22 @@ TEST_F(Durability, TheStartFinishesEverySwapThatWasCutOff) {
 // look that are not the game's, and everything else, stay.
 TEST_F(Durability, TheStartRemovesOnlyTheGamesOwnLeftovers) {
     lay_account("user/abc", "old", "Q0000");
-    const char* gone[] = {"userdata.txt.tmpAbC123", "user/abc/userdata/info.bqz.tmpx1Y2z3",
-                          "user/abc/password/password.bqz.tmpKiLLed", "strings/notice1.bqz.tmp000000"};
+    // A torn write of every file of the layout written whole, in the game
+    // folder, and each with the temporary's other letters and digits.
+    std::vector<std::string> gone;
+    const char* marks[] = {".tmpAbC123", ".tmpx1Y2z3", ".tmpKiLLed", ".tmp000000"};
+    for (const dd::layout::Spec& s : dd::layout::all()) {
+        if (s.folder || !(s.temps & dd::layout::WHOLE) || dd::layout::pattern(s.kind).rfind("<desktop>", 0) == 0) continue;
+        std::string at = dd::layout::path(s.kind, s.kind == dd::layout::Kind::notice_page ? "notice1" : "abc");
+        gone.push_back(at + marks[gone.size() % std::size(marks)]);
+    }
+    ASSERT_GE(gone.size(), 5u);
     const char* kept[] = {"notes.txt.tmpAbC123", "userdata.txt.tmpAbC12", "userdata.txt.tmpAbC12-",
-                          "user/abc/userdata/info.bqz", "userdata.txt"};
-    for (const char* f : gone) test::spit(f, "x");
+                          "user/abc/userdata/info.bqz", "userdata.txt", "user/abc/notes.txt.tmpAbC123"};
+    for (const std::string& f : gone) test::spit(f, "x");
     for (const char* f : kept) test::spit(f, "x");
     test::play("", [](dd::Handle) { dd::tidy_home(); });
-    for (const char* f : gone) EXPECT_FALSE(fs::exists(f)) << f;
+    for (const std::string& f : gone) EXPECT_FALSE(fs::exists(f)) << f;
     for (const char* f : kept) EXPECT_TRUE(fs::exists(f)) << f;
 }
 

@@ -71,14 +71,16 @@ TEST(RecordFormat, EveryEventComesBackAsWritten) {
     EXPECT_EQ(r.header.start_steady, -5);
     EXPECT_EQ(r.header.cols, 100);
     EXPECT_TRUE(r.header.script);
-    ASSERT_EQ(r.events.size(), events.size());
+    std::vector<rec::Event> got = r.events();
+    ASSERT_EQ(got.size(), events.size());
+    EXPECT_EQ(r.count, events.size());
     for (std::size_t i = 0; i < events.size(); ++i) {
         SCOPED_TRACE(rec::tag_name(events[i].tag));
-        EXPECT_EQ(r.events[i].tag, events[i].tag);
-        EXPECT_EQ(r.events[i].a, events[i].a);
-        EXPECT_EQ(r.events[i].b, events[i].b);
-        EXPECT_EQ(r.events[i].c, events[i].c);
-        EXPECT_EQ(r.events[i].s, events[i].s);
+        EXPECT_EQ(got[i].tag, events[i].tag);
+        EXPECT_EQ(got[i].a, events[i].a);
+        EXPECT_EQ(got[i].b, events[i].b);
+        EXPECT_EQ(got[i].c, events[i].c);
+        EXPECT_EQ(got[i].s, events[i].s);
     }
 }
 
@@ -141,37 +143,6 @@ TEST(RecordFormat, RefusesWhatItCannotTrust) {
     std::string why;
     EXPECT_FALSE(rec::decode(v2, r, why));
     EXPECT_NE(why.find("format 2"), std::string::npos) << why;
-}
-
-TEST(RecordStore, NamesByStartAndPrunesTheOldest) {
-    EXPECT_EQ(rec::stamp(1767225600), "2026-01-01_00-00-00");
-    EXPECT_EQ(rec::stamp(951782400 + 86399), "2000-02-29_23-59-59");
-    EXPECT_EQ(rec::stamp(951868800), "2000-03-01_00-00-00");  // a new 400-year era
-    EXPECT_EQ(rec::stamp(0), "1970-01-01_00-00-00");
-    EXPECT_EQ(rec::stamp(-1), "1969-12-31_23-59-59");
-    EXPECT_EQ(rec::stamp(-86401), "1969-12-30_23-59-59");
-    fs::path dir = fs::temp_directory_path() / ("douding-prune-" + std::to_string(test::os::process_id()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (int i = 0; i < 8; ++i) test::spit(dir / ("2026-01-0" + std::to_string(i + 1) + "_00-00-00.ddrec"), std::string(100, 'x'));
-    test::spit(dir / "notes.txt", std::string(1000, 'x'));
-    fs::path now = rec::new_name(dir, 1767225600 + 7 * 86400);
-    EXPECT_EQ(now.filename(), "2026-01-08_00-00-00-2.ddrec");
-    test::spit(now, std::string(100, 'x'));
-    rec::prune(dir, now, 5, 1 << 20);
-    std::vector<std::string> left;
-    for (auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"2026-01-05_00-00-00.ddrec", "2026-01-06_00-00-00.ddrec",
-                                              "2026-01-07_00-00-00.ddrec", "2026-01-08_00-00-00-2.ddrec",
-                                              "2026-01-08_00-00-00.ddrec", "notes.txt"}));
-    // By size: 350 bytes keep the current one and two more.
-    rec::prune(dir, now, 50, 350);
-    EXPECT_FALSE(fs::exists(dir / "2026-01-05_00-00-00.ddrec"));
-    EXPECT_FALSE(fs::exists(dir / "2026-01-06_00-00-00.ddrec"));
-    EXPECT_TRUE(fs::exists(dir / "2026-01-07_00-00-00.ddrec"));
-    EXPECT_TRUE(fs::exists(now));
-    fs::remove_all(dir);
 }
 
 // ---- whole sessions, in-process -------------------------------------------------
@@ -356,7 +327,8 @@ TEST_F(RecordSession, TheUpdateFetchReplaysFromItsResult) {
     rec::Recording r;
     std::string why;
     ASSERT_TRUE(rec::decode(rec.bytes, r, why)) << why;
-    EXPECT_EQ(std::count_if(r.events.begin(), r.events.end(), [](const rec::Event& e) { return e.tag == rec::Tag::Fetch; }), 1);
+    std::vector<rec::Event> all = r.events();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const rec::Event& e) { return e.tag == rec::Tag::Fetch; }), 1);
     // Replayed elsewhere, with the site changed: nothing is fetched.
     env_.set("DOUDING_SITE", "http://127.0.0.1:1");
     Replayed again = replay_game(rec.bytes, true);
@@ -370,14 +342,14 @@ TEST_F(RecordSession, AChangedGameIsCaughtWhereItFirstDiffers) {
     std::string why;
     ASSERT_TRUE(rec::decode(rec.bytes, r, why)) << why;
     // The same answers, but one screen checksum off: as if a text changed.
+    std::vector<rec::Event> events = r.events();
     std::size_t at = 0;
-    for (std::size_t i = 0; i < r.events.size(); ++i)
-        if (r.events[i].tag == rec::Tag::Check) at = i;
+    for (std::size_t i = 0; i < events.size(); ++i)
+        if (events[i].tag == rec::Tag::Check) at = i;
     ASSERT_GT(at, 0u);
     std::size_t first = 0;
-    while (r.events[first].tag != rec::Tag::Check) ++first;
-    r.events[first].a ^= 1;
-    std::vector<rec::Event> events(r.events.begin(), r.events.end());
+    while (events[first].tag != rec::Tag::Check) ++first;
+    events[first].a ^= 1;
     Replayed again = replay_game(file_of(events, r.header), true);
     EXPECT_EQ(again.end.how, rec::Outcome::Differs);
     EXPECT_EQ(again.end.input, first + 1);

@@ -94,8 +94,8 @@ TEST(RecorderWaits, WhatWasShownIsOnFileBeforeEveryWaitForThePlayer) {
         rec::Recording got;
         std::string why;
         ASSERT_TRUE(rec::decode(probe.on_file, got, why)) << why;
-        ASSERT_FALSE(got.events.empty());
-        EXPECT_EQ(got.events.back().tag, rec::Tag::Check);
+        ASSERT_FALSE(got.events().empty());
+        EXPECT_EQ(got.events().back().tag, rec::Tag::Check);
     }
 }
 
@@ -135,7 +135,8 @@ TEST(RecorderWaits, TimesCountFromTheSessionsStartAndWhatHappenedWhileWaitingIsK
     ASSERT_TRUE(rec::decode(file, got, why)) << why;
     EXPECT_EQ(got.header.start_steady, 5000000);
     std::vector<rec::Tag> tags;
-    for (const rec::Event& e : got.events) {
+    std::vector<rec::Event> events = got.events();
+    for (const rec::Event& e : events) {
         tags.push_back(e.tag);
         // The key came at once: no wait of the whole uptime before it.
         if (e.tag == rec::Tag::Key) EXPECT_LT(e.a, 1000);
@@ -143,7 +144,7 @@ TEST(RecorderWaits, TimesCountFromTheSessionsStartAndWhatHappenedWhileWaitingIsK
     auto window = std::find(tags.begin(), tags.end(), rec::Tag::Window);
     ASSERT_NE(window, tags.end()) << "the too-small window was not kept";
     EXPECT_LT(window - tags.begin(), std::find(tags.begin(), tags.end(), rec::Tag::Key) - tags.begin());
-    const rec::Event& w = got.events[static_cast<std::size_t>(window - tags.begin())];
+    const rec::Event& w = events[static_cast<std::size_t>(window - tags.begin())];
     EXPECT_EQ(w.a, 40);
     EXPECT_EQ(w.b, 10);
 }

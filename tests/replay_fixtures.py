@@ -33,8 +33,12 @@ def replay(command, recording):
     env.pop("DOUDING_HOME", None)
     with tempfile.TemporaryDirectory(prefix="douding-fixture-") as empty:
         def run(flag):
-            return subprocess.run(command + ["--replay", recording, flag], cwd=empty, env=env,
-                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+            # A replay takes well under a second: one that runs on is stuck.
+            try:
+                return subprocess.run(command + ["--replay", recording, flag], cwd=empty, env=env,
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=40)
+            except subprocess.TimeoutExpired:
+                sys.exit(f"{os.path.basename(recording)} {flag}: the replay never ended: still running after 40 s")
         check, t = run("--check"), run("--transcript")
         left = os.listdir(empty)
     line = check.stdout.replace(recording.encode(), b"FILE")

@@ -100,13 +100,21 @@ def play(command, script, strings, setup, record=None):
     return proc, work_dir
 
 
+def bounded(command, **kw):
+    """subprocess.run, ended with a message well within ctest's limit."""
+    try:
+        return subprocess.run(command, timeout=PLAY_SECONDS, **kw)
+    except subprocess.TimeoutExpired:
+        sys.exit("%s: the run never ended: still running after %d s" % (" ".join(command), PLAY_SECONDS))
+
+
 def replay_checks(command, recording, played, empty):
     """The recording replays, with no game folder, to the played transcript."""
     failures = []
     env = dict(os.environ)
     env.pop("DOUDING_HOME", None)
-    again = subprocess.run(command + ["--replay", recording, "--transcript"], cwd=empty, env=env,
-                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    again = bounded(command + ["--replay", recording, "--transcript"], cwd=empty, env=env,
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if again.stdout != played.stdout:
         a, b = played.stdout, again.stdout
         at = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]), min(len(a), len(b)))
@@ -115,8 +123,8 @@ def replay_checks(command, recording, played, empty):
                         f"{again.stderr.decode('utf-8', 'replace')}")
     if again.returncode != played.returncode:
         failures.append(f"the replay exits {again.returncode}, the game exited {played.returncode}")
-    check = subprocess.run(command + ["--replay", recording, "--check"], cwd=empty, env=env,
-                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    check = bounded(command + ["--replay", recording, "--check"], cwd=empty, env=env,
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     said = check.stdout.decode("utf-8", "replace").strip()
     if check.returncode != 0 or not said.endswith(": identical"):
         failures.append(f"--check says {said!r} ({check.returncode}) "

@@ -212,6 +212,18 @@ class Worker:
             shutil.rmtree(self.dir)
         files = subprocess.run(["git", "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
                                cwd=ROOT, capture_output=True, check=True).stdout.decode().split("\0")
+        keep = {f for f in files if f and not f.startswith("build/")}
+        # Files gone from the worktree (moved, removed) go from the copy too,
+        # or a glob in the build would still find them.
+        for d, subdirs, names in os.walk(self.dir):
+            rel_d = os.path.relpath(d, self.dir)
+            if rel_d == "build" or rel_d.startswith("build" + os.sep):
+                subdirs[:] = []
+                continue
+            for name in names:
+                rel = os.path.normpath(os.path.join(rel_d, name))
+                if rel not in keep:
+                    os.remove(os.path.join(d, name))
         for f in files:
             if not f or f.startswith("build/"):
                 continue
@@ -265,7 +277,10 @@ def main():
     ap.add_argument("--test-jobs", type=int, default=4)
     ap.add_argument("--timeout", type=int, default=60, help="seconds for one test")
     ap.add_argument("--list", action="store_true", help="print the mutants and stop")
+    ap.add_argument("--survivors", metavar="RESULTS",
+                    help="run again only the mutants that survived in this results file (after adding tests)")
     ap.add_argument("--fresh", action="store_true", help="copy and build the worktree again")
+    ap.add_argument("--results", help="where the results go (default build/mutate/results.txt)")
     args = ap.parse_args()
 
     ms = []
@@ -274,6 +289,13 @@ def main():
     total = len(ms)
     if args.sample:
         ms = sorted(ms, key=Mutant.rank)[:args.sample]
+    if args.survivors:
+        alive = set()
+        for line in open(args.survivors, encoding="utf-8"):
+            m = re.match(r"(.+?):(\d+)(?::(\d+))?: (.+): survived$", line.strip())
+            if m:
+                alive.add((m.group(1), int(m.group(2)), int(m.group(3)) if m.group(3) else None, m.group(4)))
+        ms = [m for m in ms if (m.path, m.line, m.col + 1, m.what) in alive or (m.path, m.line, None, m.what) in alive]
     # In file order, so a copy rebuilds one file after another.
     ms.sort(key=lambda m: (m.path, m.line, m.col, m.what))
     if args.list:
@@ -318,7 +340,7 @@ def main():
     for m in ms:
         todo.put(m)
     results, lock = [], threading.Lock()
-    out = open(os.path.join(WORK, "results.txt"), "w")
+    out = open(args.results or os.path.join(WORK, "results.txt"), "w")
     start = time.monotonic()
     stop = threading.Event()
 

@@ -42,13 +42,22 @@
   var note = section.querySelector('#recording-note');
   if (douding.replaying) note.textContent = '正在重放录像。';
 
+  // By the start the name says, as the game prunes them: a second's "-10"
+  // came after its "-2".
+  var START = /^(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d)(?:-(\d+))?\.ddrec$/;
+  function byStart(a, b) {
+    var x = START.exec(a), y = START.exec(b);
+    if (x[1] !== y[1]) return x[1] < y[1] ? -1 : 1;
+    return Number(x[2] || 1) - Number(y[2] || 1);
+  }
+
   // The newest recording in the game folder: this session's.
   function newest() {
     var fs = douding.fs;
     var dir = douding.home + '/recordings';
     var names;
     try {
-      names = fs.readdir(dir).filter(function (n) { return /\.ddrec$/.test(n); }).sort();
+      names = fs.readdir(dir).filter(function (n) { return START.test(n); }).sort(byStart);
     } catch (e) {
       return null;
     }

@@ -7,13 +7,12 @@
 #include <string_view>
 
 #include "shell/files.h"
+#include "shell/layout.h"
 
 namespace dd {
 
 // Creates one directory, not its parents; any failure is ignored.
 void createDir(const std::string& path);
-// Account files and folders are private to the player.
-inline constexpr Access ACCOUNT_ACCESS = Access::Private;
 // True only when the path names an existing directory.
 bool isDirExist(const std::string& path);
 
@@ -34,28 +33,25 @@ bool name_taken(std::string_view name_gbk);
 bool account_exists(std::string_view name_gbk);
 // The name as the file system spells it: UTF-8 on POSIX.
 std::string fs_name(std::string_view name_gbk);
-// "./user/" + the name's file-system form.
+// An account's folder and files, as the layout (shell/layout.h) places
+// them: "./user/" + the name's file-system form, and so on.
 std::string account_dir(std::string_view name_gbk);
 std::string password_file(std::string_view name_gbk);
+std::string data_file(std::string_view name_gbk);
 // True for a path that names an account's password record (in the game
 // folder, a work folder or a copy on the desktop): never kept in a recording.
 bool is_password_file(std::string_view path);
-std::string data_file(std::string_view name_gbk);
 
 // Folders inside ./user that are being built (a registration) or filled
-// (an import) are named this prefix and six random characters. The space
-// makes it a name no player can type, so such a folder is never an
-// account, and cleaning one up can never remove an account.
-inline constexpr std::string_view WORK_PREFIX = ".pending ";
-// A work folder this old was left by a run that ended half-way; one in use
-// lives for milliseconds.
-inline constexpr double STALE_WORK_S = 600;
-// Removes stale work folders in ./user: the files and folders of the two
-// levels an account has, nothing deeper.
+// (an import) are named layout::WORK_PREFIX and six random characters, so
+// such a folder is never an account, and cleaning one up can never remove
+// an account. Removes stale work folders in ./user: the files and folders
+// of the levels an account has, nothing deeper.
 void clean_stale_work();
 // A new work folder in ./user (mode 0700); "" when it cannot be made.
 std::string make_work_dir();
-// Removes what a work folder holds on its two levels, then the folder.
+// Removes what a work folder holds on the levels an account has, then the
+// folder.
 void remove_work_dir(const std::string& path);
 
 // Creates the account whole: folders, password file (mode 0600) and data
@@ -107,22 +103,15 @@ struct Secret {
     ~Secret() { forget(text); }
 };
 
-// Copies the files of `from`, and those of each directory directly inside
-// it, to `to`; deeper levels, links, anything but regular files and the
-// game's own left-overs (is_leftover_name) are left out, and nothing at
-// `to` is deleted. False when some file could not be copied.
-bool copy_two_levels(const std::string& from, const std::string& to);
+// Copies what an account holds (its files, and those of each folder
+// directly inside it: layout::account_depth() levels) from `from` to `to`;
+// deeper levels, links, anything but regular files and the game's own
+// left-overs (layout::is_leftover_name) are left out, and nothing at `to` is
+// deleted. False when some file could not be copied.
+bool copy_account(const std::string& from, const std::string& to);
 
-// Names of the swap that replaces a folder whole (see whole.cpp): the
-// whole new folder, and the old one while it is being replaced.
-inline constexpr std::string_view NEW_PREFIX = ".douding-new ";
-inline constexpr std::string_view OLD_PREFIX = ".douding-old ";
-// True for names the game makes while it works: temporary files of whole
-// writes (a name, ".tmp", six letters and digits) and the folders of a
-// registration or a swap. They are never copied.
-bool is_leftover_name(std::string_view name);
 // Makes `parent`/`name` what it was with `from` copied over it as
-// copy_two_levels copies: the new folder is built whole beside it and the
+// copy_account copies: the new folder is built whole beside it and the
 // two are swapped. A kill or an error at any point leaves the folder as it
 // was or as it should become. False (the folder as it was) when something
 // could not be copied, or the folder holds what cannot be carried over (a

@@ -5,6 +5,8 @@
 
 namespace dd {
 
+using layout::Kind;
+
 namespace {
 
 void red_line(Handle h, std::string_view line) {
@@ -24,7 +26,7 @@ bool copy_entry(Entry e, const std::string& from, const std::string& to) {
     auto bytes = read_file(from);
     // The write renames onto `to`: a link there is replaced, never written
     // through.
-    return bytes && write_whole(to, *bytes, ACCOUNT_ACCESS);
+    return bytes && write_whole(to, *bytes, layout::spec(Kind::account).access);
 }
 
 // A folder to copy into: an existing real folder, or one made now. Never a
@@ -32,33 +34,33 @@ bool copy_entry(Entry e, const std::string& from, const std::string& to) {
 bool into_dir(const std::string& path) {
     Entry e = entry_at(path);
     if (e == Entry::dir) return true;
-    return e == Entry::missing && make_dir(path, ACCOUNT_ACCESS);
+    return e == Entry::missing && make_dir(path, layout::spec(Kind::account).access);
 }
 
-}  // namespace
-
-bool copy_two_levels(const std::string& from, const std::string& to) {
-    auto top = list_dir(from);
-    if (!top) return false;
+// Copies the entries `names` of `from` into `to`, folders `depth` levels
+// down; a folder deeper than that is skipped.
+bool copy_levels(const std::string& from, const std::string& to, const std::vector<std::string>& names, int depth) {
     bool ok = true;
-    for (const std::string& name : *top) {
-        if (is_leftover_name(name)) continue;
+    for (const std::string& name : names) {
+        if (layout::is_leftover_name(name)) continue;
         std::string src = from + "/" + name;
         std::string dst = to + "/" + name;
         Entry e = entry_at(src);
-        if (e != Entry::dir) {
+        if (e != Entry::dir || depth <= 1) {
             if (!copy_entry(e, src, dst)) ok = false;
             continue;
         }
         auto inner = list_dir(src);
-        if (!inner || !into_dir(dst)) {
-            ok = false;
-            continue;
-        }
-        for (const std::string& f : *inner)
-            if (!is_leftover_name(f) && !copy_entry(entry_at(src + "/" + f), src + "/" + f, dst + "/" + f)) ok = false;
+        if (!inner || !into_dir(dst) || !copy_levels(src, dst, *inner, depth - 1)) ok = false;
     }
     return ok;
+}
+
+}  // namespace
+
+bool copy_account(const std::string& from, const std::string& to) {
+    auto top = list_dir(from);
+    return top && copy_levels(from, to, *top, layout::account_depth());
 }
 
 void download(Handle h) {
@@ -100,7 +102,7 @@ void download(Handle h) {
     }
     std::string desktop = desktop_dir();
     if (desktop.empty()) return red_line(h, "\n操作失败：未找到桌面文件夹");
-    std::string folder = desktop + "/" + fs_name(name);
+    std::string folder = layout::path(Kind::backup, fs_name(name), desktop);
 
     if (choice == 1) {
         if (!replace_whole(desktop, fs_name(name), account_dir(name)))
@@ -112,7 +114,7 @@ void download(Handle h) {
 
     // A folder no other system could hold is not brought in.
     if (!name_portable(name) || !isDirExist(folder)) return red_line(h, "\n桌面未找到对应备份文件夹，导入失败");
-    if (!replace_whole("./user", fs_name(name), folder))
+    if (!replace_whole(layout::path(Kind::accounts), fs_name(name), folder))
         return red_line(h, "\n操作失败：存档未能完整导入");
     sayln(h, 10, "\n存档已导入至./user目录");
     pause();

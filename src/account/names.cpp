@@ -73,11 +73,11 @@ bool name_portable(std::string_view name_gbk) {
 }
 
 bool name_taken(std::string_view name_gbk) {
-    auto names = list_dir("./user");
+    auto names = list_dir(layout::path(layout::Kind::accounts));
     if (!names) return false;
     std::string want = folded(fs_name(name_gbk));
     for (const std::string& n : *names)
-        if (folded(n) == want && isDirExist("./user/" + n)) return true;
+        if (folded(n) == want && isDirExist(layout::path(layout::Kind::account, n))) return true;
     return false;
 }
 
@@ -85,7 +85,7 @@ bool account_exists(std::string_view name_gbk) {
     if (!name_ok(name_gbk)) return false;
     // On a case-blind system "./user/ABC" opens the folder "abc", and Windows
     // opens "abc" for "abc.": only the folder spelled as typed is the account.
-    auto names = list_dir("./user");
+    auto names = list_dir(layout::path(layout::Kind::accounts));
     if (!names) return false;
     std::string want = fs_name(name_gbk);
     for (const std::string& n : *names)

@@ -17,8 +17,8 @@ constexpr int HASH_BYTES = 32;
 // Base64 of the derived key, as the record stores it.
 std::string derive(std::string_view password_gbk, std::string_view salt, long iterations) {
     std::string pw = plat::gbk_to_utf8(password_gbk);
-    unsigned char key[HASH_BYTES];
-    bool ok = plat::pbkdf2_sha256(pw, salt, static_cast<unsigned>(iterations), key, HASH_BYTES);
+    unsigned char key[HASH_BYTES] = {};
+    bool ok = hash_password([&] { return plat::pbkdf2_sha256(pw, salt, static_cast<unsigned>(iterations), key, HASH_BYTES); });
     forget(pw);
     std::string b64 = ok ? plat::base64(key, HASH_BYTES) : std::string();
     plat::secure_zero(key, sizeof key);

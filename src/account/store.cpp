@@ -26,62 +26,65 @@ bool name_ok(std::string_view name_gbk) {
 
 std::string fs_name(std::string_view name_gbk) { return plat::gbk_to_utf8(name_gbk); }
 
-std::string account_dir(std::string_view name_gbk) { return "./user/" + fs_name(name_gbk); }
-std::string password_file(std::string_view name_gbk) { return account_dir(name_gbk) + "/password/password.bqz"; }
-bool is_password_file(std::string_view path) {
-    constexpr std::string_view tail = "password/password.bqz";
-    if (path.size() < tail.size() || path.substr(path.size() - tail.size()) != tail) return false;
-    return path.size() == tail.size() || path[path.size() - tail.size() - 1] == '/' ||
-           path[path.size() - tail.size() - 1] == '\\';
-}
+using layout::Kind;
 
-std::string data_file(std::string_view name_gbk) { return account_dir(name_gbk) + "/userdata/info.bqz"; }
+std::string account_dir(std::string_view name_gbk) { return layout::path(Kind::account, fs_name(name_gbk)); }
+std::string password_file(std::string_view name_gbk) { return layout::path(Kind::password, fs_name(name_gbk)); }
+std::string data_file(std::string_view name_gbk) { return layout::path(Kind::account_code, fs_name(name_gbk)); }
+bool is_password_file(std::string_view path) { return layout::is_secret(path); }
 
 void clean_stale_work() {
-    auto names = list_dir("./user");
+    const std::string users = layout::path(Kind::accounts);
+    auto names = list_dir(users);
     if (!names) return;
     for (const std::string& n : *names) {
-        if (n.size() != WORK_PREFIX.size() + 6 || n.compare(0, WORK_PREFIX.size(), WORK_PREFIX) != 0) continue;
-        std::string path = "./user/" + n;
-        if (entry_at(path) == Entry::dir && age_seconds(path) > STALE_WORK_S) remove_work_dir(path);
+        if (n.size() != layout::WORK_PREFIX.size() + 6 || n.compare(0, layout::WORK_PREFIX.size(), layout::WORK_PREFIX) != 0)
+            continue;
+        std::string path = users + "/" + n;
+        if (entry_at(path) == Entry::dir && age_seconds(path) > layout::STALE_WORK_S) remove_work_dir(path);
     }
 }
 
-std::string make_work_dir() { return make_temp_dir("./user/" + std::string(WORK_PREFIX)); }
+std::string make_work_dir() { return make_temp_dir(layout::path(Kind::accounts) + "/" + std::string(layout::WORK_PREFIX)); }
 
-void remove_work_dir(const std::string& path) {
-    // Two levels, as an account has; anything deeper keeps its folder.
+namespace {
+
+// What a folder holds on `depth` levels, files first removed, then each
+// emptied folder; anything deeper keeps its folder.
+void remove_levels(const std::string& path, int depth) {
     if (auto top = list_dir(path)) {
         for (const std::string& e : *top) {
             std::string p = path + "/" + e;
-            if (entry_at(p) == Entry::dir) {
-                if (auto inner = list_dir(p))
-                    for (const std::string& f : *inner)
-                        if (entry_at(p + "/" + f) != Entry::dir) remove_file(p + "/" + f);
-                remove_empty_dir(p);
-            } else {
-                remove_file(p);
-            }
+            if (entry_at(p) != Entry::dir) remove_file(p);
+            else if (depth > 1) remove_levels(p, depth - 1);
         }
     }
     remove_empty_dir(path);
 }
 
+}  // namespace
+
+void remove_work_dir(const std::string& path) { remove_levels(path, layout::account_depth()); }
+
 Created create_account(std::string_view name_gbk, std::string_view record) {
     if (record.empty()) return Created::failed;
-    createDir("./user");
+    createDir(layout::path(Kind::accounts));
     clean_stale_work();
     std::string work = make_work_dir();
     if (work.empty()) return Created::failed;
-    bool ok = make_dir(work + "/password", ACCOUNT_ACCESS) && make_dir(work + "/userdata", ACCOUNT_ACCESS) &&
-              write_whole(work + "/password/password.bqz", record, ACCOUNT_ACCESS) &&
-              write_whole(work + "/userdata/info.bqz", initial_code(), ACCOUNT_ACCESS) &&
-              flush_dir(work + "/password") && flush_dir(work + "/userdata") && flush_dir(work);
+    // The work folder is the account's shape: each file as the layout puts
+    // it below the account's folder.
+    auto in_work = [&](Kind k) { return work + "/" + layout::inside(Kind::account, k); };
+    const Access a = layout::spec(Kind::account).access;
+    bool ok = make_dir(in_work(Kind::password_dir), a) && make_dir(in_work(Kind::userdata_dir), a) &&
+              write_whole(in_work(Kind::password), record, layout::spec(Kind::password).access) &&
+              write_whole(in_work(Kind::account_code), initial_code(), layout::spec(Kind::account_code).access) &&
+              flush_dir(in_work(Kind::password_dir)) && flush_dir(in_work(Kind::userdata_dir)) && flush_dir(work);
     // The rename is the last step: until it, there is no account, and a run
     // that ends half-way leaves only a work folder. Once `user/` is flushed
     // the account survives a power cut too.
     Moved m = ok ? move_to_new(work, account_dir(name_gbk)) : Moved::failed;
-    if (m == Moved::ok) return flush_dir("./user") ? Created::ok : Created::failed;
+    if (m == Moved::ok) return flush_dir(layout::path(Kind::accounts)) ? Created::ok : Created::failed;
     remove_work_dir(work);
     return m == Moved::taken ? Created::taken : Created::failed;
 }

@@ -2,6 +2,7 @@
 #include "account/screens.h"
 #include "account/site.h"
 #include "shell/files.h"
+#include "shell/layout.h"
 #include "shell/seams.h"
 #include "shell/toolkit.h"
 
@@ -21,9 +22,10 @@ void get_new(Handle h) {
     // The fetch runs outside the console: show the line before it.
     h->flush();
     // Ctrl+C while it runs ends the run at once.
-    auto r = fetch_url(site_base() + "/bqz/new_data.txt", "data.txt", [h] { return h->interrupted(); });
+    const std::string answer = layout::path(layout::Kind::update_answer);
+    auto r = fetch_url(site_base() + "/bqz/new_data.txt", answer, [h] { return h->interrupted(); });
     if (r == plat::FetchResult::Cancelled) throw plat::Stop{130, ""};
-    if (first_line(read_file("data.txt").value_or("")) != DOUDING_VERSION) news = 1;
+    if (first_line(read_file(answer).value_or("")) != DOUDING_VERSION) news = 1;
 }
 
 }  // namespace dd

@@ -14,6 +14,12 @@
 
 namespace dd {
 
+using layout::Kind;
+using layout::NEW_PREFIX;
+using layout::OLD_PREFIX;
+using layout::WORK_PREFIX;
+using layout::is_leftover_name;
+
 namespace {
 
 std::string join(const std::string& parent, const std::string& name) { return parent + "/" + name; }
@@ -21,35 +27,38 @@ std::string join(const std::string& parent, const std::string& name) { return pa
 bool starts(const std::string& s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
 // The folder's files and subfolders all reach the disk: each file flushed
-// itself when written; the names of the subfolders, and theirs, are flushed
-// here.
-bool flush_tree(const std::string& dir) {
-    auto top = list_dir(dir);
-    if (!top) return false;
-    for (const std::string& e : *top)
-        if (entry_at(join(dir, e)) == Entry::dir && !flush_dir(join(dir, e))) return false;
+// itself when written; the names of the subfolders, and theirs, `depth`
+// levels down, are flushed here.
+bool flush_tree(const std::string& dir, int depth) {
+    if (depth > 1) {
+        auto top = list_dir(dir);
+        if (!top) return false;
+        for (const std::string& e : *top)
+            if (entry_at(join(dir, e)) == Entry::dir && !flush_tree(join(dir, e), depth - 1)) return false;
+    }
     return flush_dir(dir);
 }
 
-// Copies what the folder `from` holds into `into` and says whether all of
-// it came: a folder two levels down, a link or anything but a regular file
-// cannot be copied, and a folder that holds such a thing cannot be
-// replaced without losing it.
-bool carry_all(const std::string& from, const std::string& into) {
-    auto top = list_dir(from);
-    if (!top) return false;
-    for (const std::string& e : *top) {
+// Whether a copy can carry all that the folder holds: a folder deeper than
+// the account's levels, a link or anything but a regular file cannot be
+// copied, and a folder that holds such a thing cannot be replaced without
+// losing it.
+bool carried_whole(const std::string& dir, int depth) {
+    auto names = list_dir(dir);
+    if (!names) return false;
+    for (const std::string& e : *names) {
         if (is_leftover_name(e)) continue;
-        Entry k = entry_at(join(from, e));
-        if (k != Entry::file && k != Entry::dir) return false;
-        if (k == Entry::dir) {
-            auto inner = list_dir(join(from, e));
-            if (!inner) return false;
-            for (const std::string& f : *inner)
-                if (!is_leftover_name(f) && entry_at(join(join(from, e), f)) != Entry::file) return false;
-        }
+        Entry k = entry_at(join(dir, e));
+        if (k == Entry::file) continue;
+        if (k != Entry::dir || depth <= 1 || !carried_whole(join(dir, e), depth - 1)) return false;
     }
-    return copy_two_levels(from, into);
+    return true;
+}
+
+// Copies what the folder `from` holds into `into` and says whether all of
+// it came.
+bool carry_all(const std::string& from, const std::string& into) {
+    return carried_whole(from, layout::account_depth()) && copy_account(from, into);
 }
 
 // The old folder goes once the new one has taken its place: it is only a
@@ -101,21 +110,6 @@ bool complete_swap(const std::string& parent, const std::string& name) {
 
 }  // namespace
 
-bool is_leftover_name(std::string_view name) {
-    // A temporary file of a whole write: the file's name, ".tmp" and six
-    // letters and digits.
-    std::size_t mark = name.size() >= TEMP_MARK.size() + 7 ? name.size() - 6 - TEMP_MARK.size() : std::string_view::npos;
-    if (mark != std::string_view::npos && name.substr(mark, TEMP_MARK.size()) == TEMP_MARK) {
-        bool alnum = true;
-        for (char c : name.substr(mark + TEMP_MARK.size()))
-            alnum = alnum && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
-        if (alnum) return true;
-    }
-    for (std::string_view p : {WORK_PREFIX, NEW_PREFIX, OLD_PREFIX})
-        if (name.size() > p.size() && name.substr(0, p.size()) == p) return true;
-    return false;
-}
-
 bool replace_whole(const std::string& parent, const std::string& name, const std::string& from) {
     std::string target = join(parent, name);
     // A swap cut off earlier is finished first; one that cannot be leaves
@@ -125,7 +119,8 @@ bool replace_whole(const std::string& parent, const std::string& name, const std
     if (t != Entry::missing && t != Entry::dir) return false;
     std::string stage = make_temp_dir(join(parent, std::string(WORK_PREFIX)));
     if (stage.empty()) return false;
-    bool ok = (t == Entry::missing || carry_all(target, stage)) && copy_two_levels(from, stage) && flush_tree(stage) &&
+    bool ok = (t == Entry::missing || carry_all(target, stage)) && copy_account(from, stage) &&
+              flush_tree(stage, layout::account_depth()) &&
               move_to_new(stage, join(parent, std::string(NEW_PREFIX) + name)) == Moved::ok;
     if (!ok) {
         remove_work_dir(stage);
@@ -154,7 +149,7 @@ void recover_swaps(const std::string& parent, bool all_work) {
         } else if (starts(n, OLD_PREFIX) && n.size() > OLD_PREFIX.size()) {
             complete_swap(parent, n.substr(OLD_PREFIX.size()));
         } else if (starts(n, WORK_PREFIX) && n.size() == WORK_PREFIX.size() + 6 &&
-                   (all_work || age_seconds(path) > STALE_WORK_S)) {
+                   (all_work || age_seconds(path) > layout::STALE_WORK_S)) {
             remove_work_dir(path);
         }
     }
@@ -162,46 +157,33 @@ void recover_swaps(const std::string& parent, bool all_work) {
 
 namespace {
 
-// A temporary file of one of the game's own files: the code file, the
-// update answer, an account's or a notice's .bqz file.
-bool is_game_temporary(const std::string& n) {
-    if (!is_leftover_name(n) || n.size() < TEMP_MARK.size() + 6) return false;
-    std::string base = n.substr(0, n.size() - TEMP_MARK.size() - 6);
-    return base == "userdata.txt" || base == "data.txt" ||
-           (base.size() > 4 && base.compare(base.size() - 4, 4, ".bqz") == 0);
-}
-
-// Removes the temporary files of whole writes in one folder.
+// Removes the temporaries of the game's files in one folder.
 void drop_temporaries(const std::string& dir) {
     auto names = list_dir(dir);
     if (!names) return;
     bool gone = false;
     for (const std::string& n : *names)
-        if (is_game_temporary(n) && entry_at(join(dir, n)) == Entry::file) gone = remove_file(join(dir, n)) || gone;
+        if (layout::is_game_temporary(n) && entry_at(join(dir, n)) == Entry::file) gone = remove_file(join(dir, n)) || gone;
     if (gone) flush_dir(dir);
+}
+
+// What the start does in one folder of the layout: the swaps cut off in
+// it finished and its work folders removed (all of them where this game is
+// the only one, else the stale ones), the temporaries of its files removed.
+void tidy(const layout::Spec& s, const std::string& path) {
+    if (s.work != layout::Work::none) recover_swaps(path, s.work == layout::Work::own);
+    if (s.tidied) drop_temporaries(path);
 }
 
 }  // namespace
 
 void tidy_home() {
     // This game holds the folder's lock: nothing in it is another run's
-    // work in progress.
-    drop_temporaries(".");
-    drop_temporaries("./strings");
-    recover_swaps("./user", true);
-    if (auto names = list_dir("./user")) {
-        for (const std::string& n : *names) {
-            std::string acct = "./user/" + n;
-            if (is_leftover_name(n) || entry_at(acct) != Entry::dir) continue;
-            drop_temporaries(acct);
-            drop_temporaries(acct + "/password");
-            drop_temporaries(acct + "/userdata");
-        }
-    }
-    // The desktop is shared with games of other folders: their work is
-    // left alone until it is stale.
+    // work in progress. The desktop is shared with games of other
+    // folders: their work is left alone until it is stale.
+    layout::walk(Kind::home, layout::path(Kind::home), tidy);
     std::string desktop = desktop_dir();
-    if (!desktop.empty()) recover_swaps(desktop, false);
+    if (!desktop.empty()) layout::walk(Kind::desktop, desktop, tidy);
 }
 
 }  // namespace dd

@@ -1,11 +1,14 @@
 #include "save/save.h"
 
 #include "shell/files.h"
+#include "shell/layout.h"
 #include "shell/toolkit.h"
 
 namespace dd {
 
-bool output(const std::string& code) { return write_whole("userdata.txt", code); }
+bool output(const std::string& code) {
+    return write_whole(layout::path(layout::Kind::save_code), code, layout::spec(layout::Kind::save_code).access);
+}
 
 bool save_code(Handle h, const std::string& code) {
     if (output(code)) return true;

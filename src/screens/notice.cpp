@@ -6,6 +6,7 @@
 #include "screens/notice_render.h"
 #include "screens/screens.h"
 #include "shell/files.h"
+#include "shell/layout.h"
 #include "shell/toolkit.h"
 
 namespace dd {
@@ -13,7 +14,7 @@ namespace dd {
 std::string notice_in(int page) {
     // A notice that cannot be read (missing, not a regular file, too large)
     // shows as an empty page.
-    std::istringstream in(read_file(page == 1 ? "./strings/notice1.bqz" : "./strings/notice2.bqz").value_or(""));
+    std::istringstream in(read_file(layout::path(layout::Kind::notice_page, page == 1 ? "notice1" : "notice2")).value_or(""));
     std::string text;
     std::string line;
     while (std::getline(in, line)) {

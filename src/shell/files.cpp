@@ -126,6 +126,8 @@ public:
             return Locked::ok;
         case plat::LockTaken::Busy:
             return Locked::busy;
+        case plat::LockTaken::NotAFile:
+            return Locked::not_a_file;
         case plat::LockTaken::Failed:
             break;
         }

@@ -38,7 +38,7 @@ enum class Entry { missing, file, dir, link, other };
 enum class Moved { ok, taken, failed };
 
 // The outcome of taking a folder for this process alone.
-enum class Locked { ok, busy, failed };
+enum class Locked { ok, busy, failed, not_a_file };
 
 // The service. Each member is one file operation as game code sees it; a
 // decorator that forwards every call to another instance changes nothing.

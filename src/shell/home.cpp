@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/files.h"
+#include "shell/layout.h"
 #include "shell/platform/files.h"
 #include "shell/platform/gbk.h"
 #include "shell/platform/places.h"
@@ -69,7 +70,8 @@ int refresh_pages(const std::string& from, const std::string& to) {
     if (from.empty() || !plat::is_folder(src_dir) || fs::equivalent(src_dir, dst_dir, ec)) return 0;
     std::vector<fs::path> pages;
     for (const fs::directory_entry& e : fs::directory_iterator(src_dir, ec))
-        if (e.path().extension() == ".bqz" && e.is_regular_file(ec)) pages.push_back(e.path());
+        if (layout::named(layout::Kind::notice_page, plat::path_utf8(e.path().filename())) && e.is_regular_file(ec))
+            pages.push_back(e.path());
     if (pages.empty()) return 0;
     plat::create_folder(dst_dir);
     if (!plat::is_folder(dst_dir)) return 0;

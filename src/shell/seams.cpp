@@ -21,6 +21,8 @@ plat::FetchResult fetch_url(const std::string& url, const std::filesystem::path&
 
 bool password_verdict(const std::function<bool()>& check) { return tap ? tap->password_verdict(check) : check(); }
 
+bool hash_password(const std::function<bool()>& derive) { return tap ? tap->hash_password(derive) : derive(); }
+
 std::string env(const std::string& name) {
     auto read = [&] { return plat::env(name.c_str()); };
     return tap ? tap->setting(read) : read();

@@ -26,6 +26,11 @@ plat::FetchResult fetch_url(const std::string& url, const std::filesystem::path&
 // unless a replay answers from the recording, which keeps only the verdict.
 bool password_verdict(const std::function<bool()>& check);
 
+// Runs `derive`, the hashing of a new password record, unless a replay
+// stands in: it has no password (only its length) and its verdicts are
+// recorded, so it answers true with no work, whatever the recorded cost.
+bool hash_password(const std::function<bool()>& derive);
+
 // A setting from the environment (plat::env), or the recorded one.
 std::string env(const std::string& name);
 
@@ -43,6 +48,7 @@ public:
     // `read` gives the value from the system (an environment variable, the
     // desktop folder).
     virtual std::string setting(const std::function<std::string()>& read) = 0;
+    virtual bool hash_password(const std::function<bool()>& derive) { return derive(); }
 };
 
 // Installs `tap` (nullptr: the platform's own again).

@@ -230,14 +230,21 @@ def main():
                 raise SystemExit(f"userdata.txt holds {code!r}")
             t.press(57442)
             t.press(ord("c"), 5)
-            _, status = os.waitpid(t.pid, 0)
+            status = None
+            for _ in range(300):
+                done, status = os.waitpid(t.pid, os.WNOHANG)
+                if done:
+                    break
+                time.sleep(0.1)
+            else:
+                raise SystemExit("Ctrl+C did not end the game: still running after 30 s\n" + t.tail())
             if os.waitstatus_to_exitcode(status) != 130:
                 raise SystemExit(f"Ctrl+C ended the game with {status}")
             names = os.listdir(os.path.join(work, "recordings"))
             if len(names) != 1:
                 raise SystemExit(f"recordings: {names}")
             check = subprocess.run([binary, "--replay", os.path.join(work, "recordings", names[0]), "--check"],
-                                   cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                   cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
             if check.returncode != 0 or not check.stdout.endswith(b": identical\n"):
                 raise SystemExit(f"the flight's recording: {check.stdout!r} {check.stderr!r}")
             if "--keep" in sys.argv:
@@ -247,10 +254,10 @@ def main():
                     f.write(r.read())
                 with open(os.path.join(keep, "pty_level8_kitty.transcript"), "wb") as f:
                     f.write(subprocess.run([binary, "--replay", recording, "--transcript"], cwd=work,
-                                           stdout=subprocess.PIPE).stdout)
+                                           stdout=subprocess.PIPE, timeout=30).stdout)
         finally:
             try:
-                os.kill(t.pid, signal.SIGTERM)
+                os.kill(t.pid, signal.SIGKILL)
                 os.waitpid(t.pid, 0)
             except OSError:
                 pass

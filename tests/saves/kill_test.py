@@ -60,7 +60,11 @@ def run(command, home, script, kill_after=None):
             os.killpg(p.pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
-    out = p.communicate()[0].decode("utf-8", "replace")
+    try:
+        out = p.communicate(timeout=30)[0].decode("utf-8", "replace")
+    except subprocess.TimeoutExpired:
+        os.killpg(p.pid, signal.SIGKILL)
+        sys.exit("the game on %r never ended: still running after 30 s" % script[:80])
     return p.returncode, out
 
 

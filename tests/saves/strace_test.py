@@ -28,7 +28,7 @@ def main():
         # without it.
         env = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
         subprocess.run([strace, "-f", "-qq", "-o", trace, "-e", "trace=openat,open,fsync,fdatasync,close,rename,renameat,renameat2",
-                        binary, "--script", "s.txt"], cwd=home, env=env, stdout=subprocess.DEVNULL, check=True)
+                        binary, "--script", "s.txt"], cwd=home, env=env, stdout=subprocess.DEVNULL, check=True, timeout=40)
         with open(trace) as f:
             lines = [re.sub(r"^\d+\s+", "", l.strip()) for l in f]
         os.remove(trace)

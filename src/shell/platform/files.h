@@ -1,5 +1,5 @@
 // Files and folders. Every path is a std::filesystem::path: build one from a
-// game name with gbk_path() (text.h), never from narrow bytes, so Chinese
+// game name with gbk_path() (gbk.h), never from narrow bytes, so Chinese
 // names reach the file system as the same characters on every platform.
 #pragma once
 
@@ -47,8 +47,22 @@ inline constexpr const char* LOCK_NAME = ".douding-lock";
 // Takes the lock on `file` (made when missing, never removed: removing a
 // lock file would let two processes lock two files of one name). Busy when
 // another holder has it; another FileLock of this process counts as one.
-enum class LockTaken { Held, Busy, Failed };
+// NotAFile when something else has the name (a folder, a link, dangling or
+// not, a pipe): no link is ever followed, and nothing is made or changed.
+enum class LockTaken { Held, Busy, Failed, NotAFile };
 LockTaken lock_file(const fs::path& file, std::unique_ptr<FileLock>& held);
+
+// A file made new for writing at its end, as a recording is.
+class NewFile {
+public:
+    virtual ~NewFile() = default;
+    // Writes all of `bytes` after what is there; false on any failure.
+    virtual bool append(std::string_view bytes) = 0;
+};
+// Makes `path` only when nothing has the name (not a file, not a link,
+// dangling or not: none is followed); Private: only the player's user may
+// read it. Null when it cannot be made.
+std::unique_ptr<NewFile> create_new(const fs::path& path, Access access);
 
 // True when `path` names a regular file (following links: a link to a
 // device or a folder is not one).

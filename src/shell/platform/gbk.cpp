@@ -5,21 +5,60 @@
 #include "shell/platform/chars.h"
 #include "shell/platform/gbk_char.h"
 
+#include <vector>
+
 namespace plat {
 
 namespace {
 
 constexpr const char* REPLACEMENT = "\xEF\xBF\xBD";
 
+// A two-byte character (nearly every one of the game's) converted once:
+// the backend's converter is slow per call.
+struct Cached {
+    unsigned char len = 0;  // 0: not yet asked; 0xff: no character
+    char utf8[4];
+};
+
+void two_bytes(std::string_view ch, std::string& out) {
+    static std::vector<Cached> cache(1u << 16);
+    Cached& c = cache[static_cast<unsigned char>(ch[0]) << 8 | static_cast<unsigned char>(ch[1])];
+    if (c.len == 0) {
+        std::string u;
+        if (!gb_char_to_utf8(ch, u) || u.empty() || u.size() > sizeof c.utf8) {
+            c.len = 0xff;
+        } else {
+            u.copy(c.utf8, u.size());
+            c.len = static_cast<unsigned char>(u.size());
+        }
+    }
+    if (c.len == 0xff)
+        out += REPLACEMENT;
+    else
+        out.append(c.utf8, c.len);
+}
+
 }  // namespace
 
 void GbkDecoder::feed(std::string_view bytes, std::string& out) {
-    std::string work = partial_;
-    work.append(bytes);
-    partial_.clear();
+    std::string joined;
+    std::string_view work = bytes;
+    if (!partial_.empty()) {
+        joined = partial_ + std::string(bytes);
+        work = joined;
+        partial_.clear();
+    }
     size_t i = 0;
     while (i < work.size()) {
-        std::string_view rest(work.data() + i, work.size() - i);
+        std::string_view rest = work.substr(i);
+        // Plain ASCII runs go through at once.
+        if (static_cast<unsigned char>(rest[0]) < 0x80) {
+            size_t run = 1;
+            while (run < rest.size() && static_cast<unsigned char>(rest[run]) < 0x80) ++run;
+            out.append(rest.substr(0, run));
+            i += run;
+            continue;
+        }
         int n = gb_length(rest);
         if (n == 0) {
             partial_.assign(rest);
@@ -34,6 +73,8 @@ void GbkDecoder::feed(std::string_view bytes, std::string& out) {
         }
         if (n == 1) {
             out += rest[0];
+        } else if (n == 2) {
+            two_bytes(rest.substr(0, 2), out);
         } else if (!gb_char_to_utf8(rest.substr(0, static_cast<size_t>(n)), out)) {
             out += REPLACEMENT;
         }

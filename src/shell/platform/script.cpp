@@ -151,9 +151,70 @@ bool parse_script(std::string_view text, std::vector<ScriptItem>& items, ScriptE
 ScriptConsole::ScriptConsole(std::vector<ScriptItem> items, std::ostream& transcript)
     : items_(std::move(items)), out_(transcript) {}
 
+ScriptConsole::ScriptConsole(ScriptSource source, std::ostream& transcript)
+    : source_(std::move(source)), out_(transcript) {}
+
+const ScriptItem* ScriptConsole::item() {
+    if (next_ < items_.size()) return &items_[next_];
+    if (!source_) return nullptr;
+    // Only the item in use is kept: a long recording's script is never whole
+    // in memory.
+    items_.clear();
+    next_ = 0;
+    ScriptItem it;
+    if (!source_(it)) {
+        source_ = nullptr;
+        return nullptr;
+    }
+    items_.push_back(std::move(it));
+    return &items_[0];
+}
+
+namespace {
+
+bool is_control(unsigned char c) { return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7f; }
+
+// UTF-8 with every C0 control but the line feed and the tab, DEL and C1
+// as U+FFFD.
+std::string without_controls(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (is_control(c)) {
+            out += "\xef\xbf\xbd";
+        } else if (c == 0xc2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xa0 &&
+                   static_cast<unsigned char>(s[i + 1]) >= 0x80) {
+            out += "\xef\xbf\xbd";
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+bool has_control(std::string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (is_control(c) || (c == 0xc2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xa0)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void ScriptConsole::emit(std::string_view s) {
     if (s.empty()) return;
-    out_ << s;
+    // Straight to the buffer: an hour of level 8 is millions of pieces, and
+    // the stream's per-call guard was a fifth of its replay.
+    if (escape_ && has_control(s)) {
+        std::string clean = without_controls(s);
+        out_.rdbuf()->sputn(clean.data(), static_cast<std::streamsize>(clean.size()));
+        last_ = clean.back();
+        return;
+    }
+    out_.rdbuf()->sputn(s.data(), static_cast<std::streamsize>(s.size()));
     last_ = s.back();
 }
 
@@ -173,8 +234,9 @@ void ScriptConsole::flush_sleep() {
     }
 }
 
-bool ScriptConsole::next_is_timed_key() const {
-    return next_ < items_.size() && items_[next_].kind == ScriptItem::Key && items_[next_].at_ms;
+bool ScriptConsole::next_is_timed_key() {
+    const ScriptItem* it = item();
+    return it && it->kind == ScriptItem::Key && it->at_ms;
 }
 
 void ScriptConsole::press(const ScriptItem& it, std::int64_t at) {
@@ -219,11 +281,12 @@ void ScriptConsole::cursor(bool visible) { marker(visible ? "[[cursor on]]" : "[
 void ScriptConsole::wait_key() {
     press_due();
     while (queued_.empty()) {
-        if (next_ >= items_.size() || items_[next_].kind == ScriptItem::End) {
+        const ScriptItem* cur = item();
+        if (!cur || cur->kind == ScriptItem::End) {
             used_up_ = true;
             throw InputEnded{};
         }
-        const ScriptItem& it = items_[next_];
+        const ScriptItem& it = *cur;
         if (it.kind == ScriptItem::Type) {
             fail(it.line, "the game waits for a keystroke here, not for typed input");
         }
@@ -257,11 +320,12 @@ bool ScriptConsole::held(int vk) {
 bool ScriptConsole::read_line(std::string& line, bool echo) {
     press_due();
     while (true) {
-        if (next_ >= items_.size() || items_[next_].kind == ScriptItem::End) {
+        const ScriptItem* cur = item();
+        if (!cur || cur->kind == ScriptItem::End) {
             used_up_ = true;
             return false;
         }
-        const ScriptItem& it = items_[next_];
+        const ScriptItem& it = *cur;
         if (it.kind == ScriptItem::Key) {
             if (!it.at_ms) fail(it.line, "the game reads typed input here, not a keystroke");
             advance(last_press_ + *it.at_ms);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -42,9 +43,18 @@ bool parse_script(std::string_view text, std::vector<ScriptItem>& items, ScriptE
 
 inline constexpr std::int64_t SCRIPT_EPOCH = 1767225600;  // 2026-01-01 00:00 UTC
 
+// Gives the next item, false when there is none: a script read as it goes.
+using ScriptSource = std::function<bool(ScriptItem&)>;
+
 class ScriptConsole : public Console {
 public:
     ScriptConsole(std::vector<ScriptItem> items, std::ostream& transcript);
+    ScriptConsole(ScriptSource source, std::ostream& transcript);
+
+    // Text from outside (a recording from anyone) never drives the terminal
+    // the transcript goes to: every C0 control but the line feed and the
+    // tab, DEL and C1 are written as U+FFFD.
+    void escape_controls(bool on) { escape_ = on; }
 
     void write(std::string_view gbk) override;
     void set_attr(int attr) override;
@@ -76,14 +86,19 @@ private:
     void emit(std::string_view s);
     void marker(const std::string& m);
     void flush_sleep();
-    bool next_is_timed_key() const;
+    bool next_is_timed_key();
+    // The item at next_, pulled from the source when it is needed; nullptr
+    // when the script has no more.
+    const ScriptItem* item();
     void press(const ScriptItem& it, std::int64_t at);
     void press_due();
     void advance(std::int64_t to);
     [[noreturn]] void fail(int line, const std::string& why);
 
     std::vector<ScriptItem> items_;
+    ScriptSource source_;
     size_t next_ = 0;
+    bool escape_ = false;
     std::ostream& out_;
     GbkDecoder dec_;
     std::int64_t now_ = 0;

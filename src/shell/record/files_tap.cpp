@@ -1,6 +1,7 @@
 #include "shell/record/files_tap.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace rec {
 
@@ -23,6 +24,8 @@ void RecordingFiles::event(FileOp op, const std::string& path, std::int64_t resu
     r_.before_event();
     Encoder& e = r_.enc();
     auto [it, fresh] = index_.try_emplace(path, index_.size());
+    // The reader takes so many paths and no more: the recording ends there.
+    if (fresh && index_.size() > MAX_PATHS) e.stop();
     if (fresh) {
         e.tag(Tag::Path);
         e.str(path.substr(0, 1 << 16));
@@ -88,6 +91,9 @@ std::string RecordingFiles::make_temp_dir(const std::string& prefix) {
 
 std::optional<std::vector<std::string>> RecordingFiles::list_dir(const std::string& p) {
     auto v = inner_.list_dir(p);
+    // The game only tidies its own leftovers in a shared folder: the names
+    // of the player's other files never reach it or the recording.
+    if (v) std::erase_if(*v, [&](const std::string& n) { return r_.hidden(p, n); });
     event(FileOp::ListDir, p, v ? 1 : 0, v ? join(*v) : std::string());
     return v;
 }
@@ -140,22 +146,30 @@ dd::Locked RecordingFiles::lock_dir(const std::string& d) {
 
 const Event& ReplayFiles::event(FileOp op, const std::string& path) {
     const Event& e = r_.take(Tag::File, "a file");
-    const std::string* was = r_.path(e.b);
+    const std::string_view* was = r_.path(e.b);
     if (static_cast<FileOp>(e.a) != op || !was || *was != path)
         throw Diverged{r_.position(), "the game asks for another file than the recording's (" + path + ")"};
     return e;
 }
 
-std::optional<std::string> ReplayFiles::read_file(const std::string& p, std::size_t, std::string* why) {
+std::optional<std::string> ReplayFiles::read_file(const std::string& p, std::size_t cap, std::string* why) {
     const Event& e = event(FileOp::Read, p);
     switch (e.c) {
     case READ_NEW:
-        last_[p] = e.s;
+        // The game would have refused it: no recording of it holds more.
+        if (e.s.size() > cap) throw Diverged{r_.position(), "a file larger than the game reads (" + p + ")"};
+        last_[p] = r_.text(e);
         return e.s;
     case READ_SAME: {
         auto it = last_.find(p);
         if (it == last_.end()) throw Diverged{r_.position(), "a file read again that was never read"};
-        return it->second;
+        if (it->second.size() > cap) throw Diverged{r_.position(), "a file larger than the game reads (" + p + ")"};
+        // A few bytes of the recording give the game a whole file again:
+        // bounded, so a replay's work stays a multiple of the file's size.
+        again_ += it->second.size();
+        if (again_ > REREAD_FLOOR + REREAD_FACTOR * r_.size())
+            throw Diverged{r_.position(), "the recording reads its files again more than a session does"};
+        return std::string(it->second);
     }
     case READ_WITHHELD:
         // A password record: the check's recorded verdict stands for it.
@@ -212,7 +226,7 @@ bool ReplayFiles::flush_dir(const std::string& p) { return event(FileOp::FlushDi
 
 dd::Locked ReplayFiles::lock_dir(const std::string& d) {
     std::int64_t v = event(FileOp::LockDir, d).c;
-    return v >= 0 && v <= static_cast<std::int64_t>(dd::Locked::failed) ? static_cast<dd::Locked>(v) : dd::Locked::failed;
+    return v >= 0 && v <= static_cast<std::int64_t>(dd::Locked::not_a_file) ? static_cast<dd::Locked>(v) : dd::Locked::failed;
 }
 
 }  // namespace rec

@@ -61,7 +61,13 @@ public:
 private:
     const Event& event(FileOp op, const std::string& path);
     Replay& r_;
-    std::unordered_map<std::string, std::string> last_;
+    std::unordered_map<std::string, std::string_view> last_;  // in the recording's bytes
+    std::uint64_t again_ = 0;  // bytes given again from the recording (READ_SAME)
 };
+
+// What the reads again of one replay may give the game in all: this plus
+// the factor times the recording's size.
+inline constexpr std::uint64_t REREAD_FLOOR = 64u << 20;
+inline constexpr std::uint64_t REREAD_FACTOR = 16;
 
 }  // namespace rec

@@ -21,6 +21,7 @@ inline constexpr std::size_t MAX_FILE = 64u << 20;
 inline constexpr std::size_t MAX_BLOCK = 4u << 20;
 inline constexpr std::size_t MAX_STRING = 2u << 20;  // a file's content, a line
 inline constexpr std::size_t MAX_EVENTS = 16u << 20;
+inline constexpr std::size_t MAX_PATHS = 1u << 16;   // distinct paths in one recording
 
 // One tag byte starts each event. Numbers are LEB128 varints ("u"), signed
 // ones zigzag-coded ("s"); strings are a "u" length and the bytes.
@@ -85,6 +86,7 @@ struct Event {
     std::int64_t b = 0;  // the second number (File: path index; Window: rows)
     std::int64_t c = 0;  // File: result
     std::string s;       // the string, if the tag has one
+    std::size_t at = 0;  // read from a recording: where `s` starts in its bytes
 };
 
 // 32-bit FNV-1a, fed piece by piece: the output checksum and the file
@@ -111,36 +113,78 @@ public:
     // The magic and the header block: once, first.
     void header(const Header& h);
 
-    void tag(Tag t) { buf_.push_back(static_cast<char>(t)); ++events_; }
-    void u(std::uint64_t v);
+    // Starts an event. The block is sealed first when the largest event
+    // might not fit in it; at the file's or the events' bound the recording
+    // stops instead (stopped()): what is on file stays readable, cut there.
+    void tag(Tag t) {
+        if (buf_.size() + LARGEST_EVENT > MAX_BLOCK || !on_) room();
+        if (!on_) return;
+        buf_.push_back(static_cast<char>(t));
+        ++events_;
+    }
+    void u(std::uint64_t v) {
+        if (on_) append_u(v);
+    }
     void s(std::int64_t v) { u((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63)); }
     void str(std::string_view v);
     void u32(std::uint32_t v);
 
     // Seals the block (nothing when empty) and hands it to the sink.
     void flush();
+    // Ends the recording here, sealed (a bound the game reached).
+    void stop();
+    bool stopped() const { return stopped_; }
     std::size_t pending() const { return buf_.size(); }
     std::uint64_t events() const { return events_; }
     std::uint64_t bytes() const { return bytes_; }
 
+    // An event's most: a file's content, a path and their numbers.
+    static constexpr std::size_t LARGEST_EVENT = MAX_STRING + (1u << 17);
+
 private:
+    void room();
+    void append_u(std::uint64_t v);
     void block(std::string_view payload);
     Sink sink_;
     std::string buf_;
     std::string out_;
     std::uint64_t events_ = 0;
     std::uint64_t bytes_ = 0;
+    bool on_ = true;       // events go on file
+    bool stopped_ = false;
 };
 
 // Writes one decoded event again, byte for byte as it was read (for tools
 // that rewrite a recording, and the tests).
 void put(Encoder& enc, const Event& e);
 
+// A checked recording: the file's bytes, read an event at a time
+// (EventReader), so a replay holds no more than the file itself.
 struct Recording {
     Header header;
-    std::vector<Event> events;
-    bool complete = false;    // the End event was reached
-    std::size_t cut_at = 0;   // when incomplete: the bytes that could be used
+    std::string data;          // the file's bytes
+    std::size_t first = 0;     // where the first block of events starts
+    std::uint64_t count = 0;   // events
+    bool complete = false;     // the End event was reached
+    std::size_t cut_at = 0;    // when incomplete: the bytes that could be used
+
+    // Every event at once, for tools and tests.
+    std::vector<Event> events() const;
+};
+
+// The events of a decoded recording, first to last.
+class EventReader {
+public:
+    explicit EventReader(const Recording& r) : r_(r), block_(r.first) {}
+    // The next event into `e`; false after the last.
+    bool next(Event& e);
+
+private:
+    const Recording& r_;
+    std::size_t block_;    // the next block's start
+    std::size_t at_ = 0;   // within the current block's payload
+    std::size_t end_ = 0;  // the current block's payload end
+    std::uint64_t read_ = 0;
 };
 
 // Decodes a whole file. False when the file is not a recording of a version
@@ -148,7 +192,10 @@ struct Recording {
 // that makes no sense) or too large: `why` is one line. A file cut short
 // (a crash, a copy stopped half-way) is not an error: the complete blocks
 // are kept and `complete` stays false.
-bool decode(std::string_view bytes, Recording& out, std::string& why);
+bool decode(std::string&& bytes, Recording& out, std::string& why);
+inline bool decode(std::string_view bytes, Recording& out, std::string& why) {
+    return decode(std::string(bytes), out, why);
+}
 
 // Names for the tags, in messages.
 const char* tag_name(Tag t);

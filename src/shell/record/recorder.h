@@ -92,6 +92,12 @@ public:
     Encoder& enc() { return enc_; }
     void before_event();
     bool secret(const std::string& path) const { return secret_ && secret_(path); }
+    // Entries of folders the game shares with the player's other files (the
+    // desktop) that are not the game's: a listing leaves them out, for the
+    // game and the recording alike.
+    using Hidden = std::function<bool(const std::string& dir, const std::string& name)>;
+    void set_hidden_entries(Hidden hidden) { hidden_ = std::move(hidden); }
+    bool hidden(const std::string& dir, const std::string& name) const { return hidden_ && hidden_(dir, name); }
 
 private:
     void answer(int slot, bool value);
@@ -117,6 +123,7 @@ private:
     bool in_fetch_ = false;
     bool finished_ = false;
     std::function<bool(const std::string&)> secret_;
+    Hidden hidden_;
 };
 
 }  // namespace rec

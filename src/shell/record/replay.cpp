@@ -3,64 +3,31 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/platform/gbk.h"
 
 namespace rec {
 
-namespace {
-
-plat::KeySet keys_of(const std::string& text) {
-    plat::KeySet k;
-    std::size_t p = 0;
-    while (p <= text.size()) {
-        std::size_t e = text.find('+', p);
-        if (e == std::string::npos) e = text.size();
-        std::string part = text.substr(p, e - p);
-        if (part == "Ctrl")
-            k.ctrl = true;
-        else if (part.size() == 1)
-            k.chars += part;
-        p = e + 1;
-    }
-    std::sort(k.chars.begin(), k.chars.end());  // digits sort before letters
-    return k;
-}
-
-}  // namespace
-
-std::vector<plat::ScriptItem> transcript_items(const Recording& r) {
-    std::vector<plat::ScriptItem> items;
-    for (const Event& e : r.events) {
-        plat::ScriptItem it;
-        if (e.tag == Tag::Key) {
-            it.kind = plat::ScriptItem::Key;
-            it.keys = keys_of(e.s);
-        } else if (e.tag == Tag::Line) {
-            it.kind = plat::ScriptItem::Type;
-            it.text = plat::gbk_to_utf8(e.s);
-        } else if (e.tag == Tag::HiddenLine) {
-            it.kind = plat::ScriptItem::Type;
-            it.text.assign(static_cast<std::size_t>(e.b), 'x');
-        } else {
-            continue;
-        }
-        it.line = static_cast<int>(items.size() + 1);
-        items.push_back(std::move(it));
-    }
-    return items;
+// `a + d`, held within the clock limit.
+std::int64_t clock_add(std::int64_t a, std::int64_t d) {
+    std::int64_t v = 0;
+    if (__builtin_add_overflow(a, d, &v)) v = d < 0 ? -CLOCK_LIMIT : CLOCK_LIMIT;
+    return std::clamp(v, -CLOCK_LIMIT, CLOCK_LIMIT);
 }
 
 Replay::Replay(const Recording& r, plat::Console& out, ReplayOptions o)
-    : r_(r), out_(out), o_(o), cols_(r.header.cols), rows_(r.header.rows) {
-    m_.clock = m_.tick = r.header.start_steady;
-    m_.wall = r.header.start_wall;
+    : r_(r), out_(out), o_(o), cols_(r.header.cols), rows_(r.header.rows), in_(r) {
+    m_.clock = m_.tick = start_ = clock_add(0, r.header.start_steady);
+    m_.wall = clock_add(0, r.header.start_wall);
 }
 
 [[noreturn]] void Replay::diverge(const std::string& why) { throw Diverged{next_ + 1, why}; }
 
 const Event* Replay::peek() {
-    while (next_ < r_.events.size()) {
-        const Event& e = r_.events[next_];
+    for (;;) {
+        if (!have_) {
+            if (!in_.next(cur_)) break;
+            have_ = true;
+        }
+        const Event& e = cur_;
         if (e.tag == Tag::Window) {
             cols_ = static_cast<int>(e.a);
             rows_ = static_cast<int>(e.b);
@@ -69,11 +36,11 @@ const Event* Replay::peek() {
                 small_rows_ = rows_;
             }
         } else if (e.tag == Tag::Path) {
-            paths_.push_back(e.s);
+            paths_.push_back(text(e));
         } else {
             return &e;
         }
-        ++next_;
+        consume();
     }
     if (!r_.complete) throw CutShort{next_};
     return nullptr;
@@ -83,11 +50,11 @@ void Replay::stops() {
     const Event* e = peek();
     if (!e) return;
     if (e->tag == Tag::Stop) {
-        ++next_;
+        consume();
         throw plat::Stop{static_cast<int>(e->a), e->s};
     }
     if (e->tag == Tag::KeyEnd) {
-        ++next_;
+        consume();
         if (o_.live) {
             live_wait(e->a, true);
         } else {
@@ -107,11 +74,13 @@ const Event& Replay::take(Tag t, const char* asked) {
     const Event* e = peek();
     if (!e) diverge(std::string("the game asks for ") + asked + " after the recording's end");
     if (e->tag != t) diverge(std::string("the game asks for ") + asked + " where the recording holds " + tag_name(e->tag));
-    ++next_;
+    consume();
     return *e;
 }
 
-const std::string* Replay::path(std::int64_t index) const {
+std::string_view Replay::text(const Event& e) const { return std::string_view(r_.data).substr(e.at, e.s.size()); }
+
+const std::string_view* Replay::path(std::int64_t index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= paths_.size()) return nullptr;
     return &paths_[static_cast<std::size_t>(index)];
 }
@@ -134,7 +103,7 @@ void Replay::checkpoint() {
 void Replay::compare_next() {
     const Event* e = peek();
     if (e && e->tag == Tag::Check) {
-        ++next_;
+        consume();
         compare(true, static_cast<std::uint32_t>(e->a));
     } else {
         compare(false, 0);
@@ -149,20 +118,11 @@ bool Replay::quiet() {
     stops();
     const Event* e = peek();
     if (e && e->tag == Tag::Same) {
-        ++next_;
+        consume();
         run_left_ = static_cast<std::uint64_t>(e->a) - 1;
         return true;
     }
     return false;
-}
-
-void Replay::remember(int attr, std::string_view text) {
-    if (!o_.live || frame_bytes_ > (64u << 10)) return;  // a frame too long to keep is not drawn again
-    frame_bytes_ += text.size() + 1;
-    if (attr < 0 && !frame_.empty() && frame_.back().attr < 0)
-        frame_.back().text.append(text);
-    else
-        frame_.push_back({attr, std::string(text)});
 }
 
 void Replay::write(std::string_view gbk) {
@@ -186,34 +146,6 @@ void Replay::clear() {
     out_.clear();
 }
 
-bool Replay::too_small() const {
-    return o_.live && o_.small_message && cols_ > 0 && rows_ > 0 && (cols_ < o_.need_cols || rows_ < o_.need_rows);
-}
-
-void Replay::player_wait(std::int64_t ms, bool input) {
-    if (small_cols_ == 0) {
-        live_wait(ms, input);
-        return;
-    }
-    int cols = small_cols_, rows = small_rows_;
-    small_cols_ = small_rows_ = 0;
-    // The message the player's terminal showed while the window was too
-    // small, for as long as the game waited; then the screen again.
-    out_.set_attr(7);
-    out_.clear();
-    out_.write(o_.small_message(cols, rows));
-    live_wait(ms, input);
-    out_.set_attr(frame_attr_);
-    out_.clear();
-    for (const Drawn& d : frame_) {
-        if (d.attr < 0)
-            out_.write(d.text);
-        else
-            out_.set_attr(d.attr);
-    }
-    out_.set_attr(attr_);
-}
-
 void Replay::cursor(bool visible) {
     m_.mark('v', visible);
     out_.cursor(visible);
@@ -235,7 +167,7 @@ void Replay::wait_key() {
     }
     const Event& e = take(Tag::Key, "a keystroke");
     last_keys_ = e.s.empty() ? "none" : e.s;
-    m_.clock += e.a;
+    m_.clock = clock_add(m_.clock, e.a);
     if (o_.live) player_wait(e.a, true);
 }
 
@@ -246,7 +178,7 @@ bool Replay::held(int vk) {
     if (!e || e->tag != Tag::HeldFlip) diverge("the game asks whether a key is held where the recording holds " +
                                                std::string(e ? tag_name(e->tag) : "its end"));
     if (e->a != slot) diverge("the game asks about another key than the recording's");
-    ++next_;
+    consume();
     m_.last_held[slot] = !m_.last_held[slot];
     return m_.last_held[slot];
 }
@@ -256,7 +188,7 @@ bool Replay::interrupted() {
     const Event* e = peek();
     if (!e || e->tag != Tag::HeldFlip || e->a != 0) diverge("the game asks for Ctrl+C where the recording holds " +
                                                            std::string(e ? tag_name(e->tag) : "its end"));
-    ++next_;
+    consume();
     m_.last_held[0] = !m_.last_held[0];
     return m_.last_held[0];
 }
@@ -267,8 +199,8 @@ bool Replay::read_line(std::string& line, bool echo) {
     const Event* e = peek();
     if (!e || (e->tag != Tag::Line && e->tag != Tag::HiddenLine && e->tag != Tag::LineEnd))
         diverge("the game reads a typed line where the recording holds " + std::string(e ? tag_name(e->tag) : "its end"));
-    ++next_;
-    m_.clock += e->a;
+    consume();
+    m_.clock = clock_add(m_.clock, e->a);
     if (o_.live) player_wait(e->a, true);
     if (e->tag == Tag::LineEnd) {
         if (!o_.live) out_.read_line(line, echo);
@@ -295,40 +227,48 @@ void Replay::after_sleep(std::int64_t requested) {
         const Event* e = peek();
         if (!e || e->tag != Tag::Late)
             diverge("the game sleeps where the recording holds " + std::string(e ? tag_name(e->tag) : "its end"));
-        ++next_;
+        consume();
         late = e->a;
     }
-    m_.clock += late;
-    if (m_.tick_due()) compare_next();
+    m_.clock = clock_add(m_.clock, late);
+    if (m_.tick_due()) {
+        // The recorder ends every run of quiet calls at a tick: a run that
+        // goes past one is no recording of this game.
+        if (run_left_ > 0) diverge("the recording holds quiet calls past a tick");
+        compare_next();
+    }
     // A window too small held the sleep up: the message for that long.
     if (o_.live) {
         player_wait(requested + late, false);
     } else if (requested > 0) {
-        out_.sleep_ms(static_cast<long>(requested));
+        // The script console's clock stays within the limit too.
+        std::int64_t d = std::min(requested, CLOCK_LIMIT - slept_);
+        slept_ += d;
+        if (d > 0) out_.sleep_ms(static_cast<long>(d));
     }
 }
 
 void Replay::sleep_ms(long ms) {
-    std::int64_t d = ms > 0 ? ms : 0;
-    m_.clock += d;
-    after_sleep(d);
+    std::int64_t before = m_.clock;
+    m_.clock = clock_add(m_.clock, ms > 0 ? ms : 0);
+    after_sleep(m_.clock - before);
 }
 
 void Replay::sleep_until(std::int64_t deadline_ms) {
-    std::int64_t d = deadline_ms > m_.clock ? deadline_ms - m_.clock : 0;
-    m_.clock += d;
-    after_sleep(d);
+    std::int64_t before = m_.clock;
+    if (deadline_ms > m_.clock) m_.clock = std::min(deadline_ms, CLOCK_LIMIT);
+    after_sleep(m_.clock - before);
 }
 
 std::int64_t Replay::steady_ms() {
     const Event& e = take(Tag::Steady, "the clock");
-    m_.clock += e.a;
+    m_.clock = clock_add(m_.clock, e.a);
     return m_.clock;
 }
 
 std::int64_t Replay::wall_time() {
     const Event& e = take(Tag::Wall, "the date");
-    m_.wall += e.a;
+    m_.wall = clock_add(m_.wall, e.a);
     return m_.wall;
 }
 
@@ -338,7 +278,7 @@ void Replay::message_box(std::string_view caption, std::string_view text) {
     m_.write(text);
     checkpoint();
     const Event& e = take(Tag::Box, "a message box");
-    m_.clock += e.a;
+    m_.clock = clock_add(m_.clock, e.a);
     if (o_.live)
         player_wait(e.a, true);
     else
@@ -362,7 +302,7 @@ bool Replay::random_bytes(void* buf, std::size_t n) {
 
 plat::FetchResult Replay::fetch_url(const std::string&, const std::filesystem::path&, const std::function<bool()>&) {
     const Event& e = take(Tag::Fetch, "the update fetch");
-    m_.clock += e.b;
+    m_.clock = clock_add(m_.clock, e.b);
     if (o_.live) live_wait(e.b, false);
     return e.a == 0 ? plat::FetchResult::Done : e.a == 1 ? plat::FetchResult::Failed : plat::FetchResult::Cancelled;
 }
@@ -374,22 +314,24 @@ bool Replay::password_verdict(const std::function<bool()>&) {
 std::string Replay::setting(const std::function<std::string()>&) { return take(Tag::Setting, "a setting").s; }
 
 void Replay::finish(int status) {
-    if (run_left_ == 0) {
-        const Event* e = nullptr;
+    auto next = [&]() -> const Event* {
         try {
-            e = peek();
+            return peek();
         } catch (const CutShort&) {
-            e = nullptr;
+            return nullptr;
         }
+    };
+    if (run_left_ == 0) {
+        const Event* e = next();
         if (e && e->tag == Tag::Check) {
-            ++next_;
+            consume();
             compare(true, static_cast<std::uint32_t>(e->a));
-            e = next_ < r_.events.size() ? &r_.events[next_] : nullptr;
+            e = next();
         } else if (m_.dirty) {
             compare(false, 0);
         }
         if (e && e->tag == Tag::End) {
-            ++next_;
+            consume();
             if (e->a != status && !first_diff_) {
                 first_diff_ = next_;
                 diff_why_ = "the run ends with another status";
@@ -398,52 +340,10 @@ void Replay::finish(int status) {
         }
     }
     if (quit_) return;
-    if (next_ < r_.events.size() && !first_diff_) {
+    if (next_ < r_.count && !first_diff_) {
         first_diff_ = next_ + 1;
         diff_why_ = "the game ended where the recording goes on";
     }
-}
-
-// ---- live pacing --------------------------------------------------------------
-
-void Replay::controls() {
-    for (;;) {
-        int c = out_.take_char();
-        if (c < 0) break;
-        if (c == ' ') {
-            paused_ = !paused_;
-        } else if (c == '+' || c == '=') {
-            speed_ = std::min(16.0, speed_ * 2);
-        } else if (c == '-' || c == '_') {
-            speed_ = std::max(0.5, speed_ / 2);
-        } else if (c == '.') {
-            step_ = true;
-        } else if (c == 'q' || c == 'Q' || c == 3) {
-            quit_ = true;
-            throw plat::Stop{0, ""};
-        }
-    }
-}
-
-void Replay::live_wait(std::int64_t ms, bool input) {
-    if (input && ms > o_.longest_wait_ms) ms = o_.longest_wait_ms;
-    owed_ms_ += static_cast<double>(ms) / speed_;
-    out_.flush();
-    // A slice at a time, so the controls answer within a tenth of a second.
-    // Paused, nothing moves until Space, or '.', which plays on to the end
-    // of the next answer from the player.
-    for (;;) {
-        controls();
-        if (paused_ && !step_) {
-            out_.sleep_ms(50);
-            continue;
-        }
-        if (owed_ms_ < 1) break;
-        long slice = static_cast<long>(std::min(owed_ms_, 100.0));
-        out_.sleep_ms(slice);
-        owed_ms_ -= static_cast<double>(slice);
-    }
-    if (input) step_ = false;
 }
 
 }  // namespace rec

@@ -50,8 +50,13 @@ struct ReplayOptions {
 };
 
 // The script items that make a script console write the transcript of this
-// recording: its keystrokes and typed lines, in order.
-std::vector<plat::ScriptItem> transcript_items(const Recording& r);
+// recording: its keystrokes and typed lines, in order, read as they are
+// needed.
+plat::ScriptSource transcript_items(const Recording& r);
+
+// The clocks a replay gives the game stay within this many ms (or seconds)
+// of zero, whatever the recording says: the game's own sums never overflow.
+inline constexpr std::int64_t CLOCK_LIMIT = std::int64_t(1) << 60;
 
 class Replay : public plat::Console, public dd::SeamTap {
 public:
@@ -68,7 +73,7 @@ public:
     std::uint64_t position() const { return next_; }
     bool ended_by_player() const { return quit_; }
     // Milliseconds of the session's own clock replayed so far.
-    std::int64_t elapsed_ms() const { return m_.clock - r_.header.start_steady; }
+    std::int64_t elapsed_ms() const { return m_.clock - start_; }
 
     // plat::Console
     void write(std::string_view gbk) override;
@@ -95,14 +100,25 @@ public:
                                 const std::function<bool()>& cancelled) override;
     bool password_verdict(const std::function<bool()>& check) override;
     std::string setting(const std::function<std::string()>& read) override;
+    bool hash_password(const std::function<bool()>&) override { return true; }
 
-    // For the files tap: the next event, which must be `t`.
+    // For the files tap: the next event, which must be `t`. It stays valid
+    // until the next call that reads the recording.
     const Event& take(Tag t, const char* asked);
     // A path index as the recording numbered it.
-    const std::string* path(std::int64_t index) const;
+    const std::string_view* path(std::int64_t index) const;
+    // The recording's bytes at an event's string, without a copy.
+    std::string_view text(const Event& e) const;
+    // The recording's size in bytes.
+    std::uint64_t size() const { return r_.data.size(); }
 
 private:
     const Event* peek();
+    // The peeked event is used.
+    void consume() {
+        ++next_;
+        have_ = false;
+    }
     void stops();
     [[noreturn]] void diverge(const std::string& why);
     void checkpoint();
@@ -142,7 +158,12 @@ private:
     std::string last_keys_;
     std::optional<std::uint64_t> first_diff_;
     std::string diff_why_;
-    std::vector<std::string> paths_;
+    std::vector<std::string_view> paths_;
+    EventReader in_;
+    std::int64_t start_ = 0;  // the steady clock at the start
+    std::int64_t slept_ = 0;  // ms the script console has been told to sleep
+    Event cur_;
+    bool have_ = false;
     // Live pacing.
     double speed_ = 1.0;
     bool paused_ = false;

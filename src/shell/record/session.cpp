@@ -7,9 +7,10 @@
 namespace rec {
 
 RecordingSession::RecordingSession(plat::Console& con, Header h, Encoder::Sink sink,
-                                   std::function<bool(const std::string&)> secret)
+                                   std::function<bool(const std::string&)> secret, Recorder::Hidden hidden)
     : recorder_(con, std::move(h), std::move(sink)), files_(dd::files(), recorder_) {
     recorder_.set_secret_paths(std::move(secret));
+    recorder_.set_hidden_entries(std::move(hidden));
     dd::install_seam_tap(&recorder_);
     in_use_ = std::make_unique<dd::FilesOverride>(files_);
 }

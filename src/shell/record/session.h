@@ -21,8 +21,9 @@ namespace rec {
 class RecordingSession {
 public:
     // `secret` names files whose content is never kept.
+    // `hidden` names the entries of shared folders that are not the game's.
     RecordingSession(plat::Console& con, Header h, Encoder::Sink sink,
-                     std::function<bool(const std::string&)> secret);
+                     std::function<bool(const std::string&)> secret, Recorder::Hidden hidden = {});
     ~RecordingSession();
     RecordingSession(const RecordingSession&) = delete;
     RecordingSession& operator=(const RecordingSession&) = delete;

@@ -37,8 +37,58 @@ fs::path new_name(const fs::path& dir, std::int64_t wall) {
     std::error_code ec;
     for (int n = 1;; ++n) {
         fs::path p = dir / (base + (n == 1 ? std::string() : "-" + std::to_string(n)) + SUFFIX);
-        if (!fs::exists(p, ec)) return p;
+        // A dangling link is a name taken too: nothing is made through it.
+        if (fs::symlink_status(p, ec).type() == fs::file_type::not_found) return p;
     }
+}
+
+namespace {
+
+// Days since 1970-01-01 of a civil date (the inverse of stamp's).
+std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
+    y -= m <= 2;
+    std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    std::int64_t yoe = y - era * 400;
+    std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// Digits at `s[at..at+n)` as a number; -1 when they are not all digits.
+std::int64_t digits(const std::string& s, std::size_t at, std::size_t n) {
+    if (at + n > s.size()) return -1;
+    std::int64_t v = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+        if (s[i] < '0' || s[i] > '9') return -1;
+        v = v * 10 + (s[i] - '0');
+    }
+    return v;
+}
+
+}  // namespace
+
+bool start_of(const std::string& name, std::int64_t& wall, int& nth) {
+    // "YYYY-MM-DD_HH-MM-SS", "-N" when it is the same second's Nth, SUFFIX.
+    const std::string suffix = SUFFIX;
+    if (name.size() < 19 + suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    static const char shape[] = "0000-00-00_00-00-00";
+    for (std::size_t i = 0; i < 19; ++i)
+        if ((shape[i] == '0') != (name[i] >= '0' && name[i] <= '9') || (shape[i] != '0' && name[i] != shape[i]))
+            return false;
+    std::int64_t y = digits(name, 0, 4), mo = digits(name, 5, 2), d = digits(name, 8, 2);
+    std::int64_t h = digits(name, 11, 2), mi = digits(name, 14, 2), se = digits(name, 17, 2);
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 60) return false;
+    std::size_t rest = name.size() - suffix.size() - 19;
+    nth = 1;
+    if (rest > 0) {
+        if (rest < 2 || rest > 7 || name[19] != '-') return false;
+        std::int64_t n = digits(name, 20, rest - 1);
+        if (n < 2 || name[20] == '0') return false;
+        nth = static_cast<int>(n);
+    }
+    wall = days_from_civil(y, mo, d) * 86400 + h * 3600 + mi * 60 + se;
+    return true;
 }
 
 void prune(const fs::path& dir, const fs::path& keep, int files, std::uintmax_t bytes) {
@@ -46,16 +96,25 @@ void prune(const fs::path& dir, const fs::path& keep, int files, std::uintmax_t 
     struct Item {
         std::string name;
         std::uintmax_t size;
+        std::int64_t wall;
+        int nth;
     };
     std::vector<Item> all;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
         if (p.extension() != SUFFIX || p.filename() == keep.filename()) continue;
-        if (!it->is_regular_file(ec)) continue;
+        // Only the game's own files: a link or a folder of that name stays.
+        if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+        std::int64_t wall = 0;
+        int nth = 0;
+        if (!start_of(p.filename().string(), wall, nth)) continue;
         std::uintmax_t size = it->file_size(ec);
-        all.push_back({p.filename().string(), ec ? 0 : size});
+        all.push_back({p.filename().string(), ec ? 0 : size, wall, nth});
     }
-    std::sort(all.begin(), all.end(), [](const Item& a, const Item& b) { return a.name < b.name; });
+    // Oldest first, by the start the name says: "-10" came after "-2".
+    std::sort(all.begin(), all.end(), [](const Item& a, const Item& b) {
+        return a.wall != b.wall ? a.wall < b.wall : a.nth != b.nth ? a.nth < b.nth : a.name < b.name;
+    });
     std::uintmax_t total = 0;
     for (const Item& i : all) total += i.size;
     if (!keep.empty() && fs::exists(keep, ec)) total += fs::file_size(keep, ec);
@@ -69,17 +128,13 @@ void prune(const fs::path& dir, const fs::path& keep, int files, std::uintmax_t 
     }
 }
 
-FileSink::FileSink(const fs::path& path) : f_(std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc)) {
-    if (!*f_) f_.reset();
-}
+FileSink::FileSink(const fs::path& path) : f_(plat::create_new(path, plat::Access::Private)) {}
 
 FileSink::~FileSink() = default;
 
 void FileSink::operator()(std::string_view bytes) {
     if (!f_) return;
-    f_->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    f_->flush();
-    if (!*f_) f_.reset();
+    if (!f_->append(bytes)) f_.reset();
 }
 
 }  // namespace rec

@@ -5,9 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
+
+#include "shell/platform/files.h"
 
 namespace rec {
 
@@ -19,17 +20,24 @@ inline constexpr const char* SUFFIX = ".ddrec";
 std::string stamp(std::int64_t wall);
 
 // A new file name in `dir` for a session started at `wall`: the stamp, and
-// "-2", "-3"... when one of that name is there.
+// "-2", "-3"... when anything (a link too) has that name.
 std::filesystem::path new_name(const std::filesystem::path& dir, std::int64_t wall);
 
-// Removes the oldest recordings of `dir` (by name, which is by start) until
+// The start a recording's name says, as (seconds, the same second's number):
+// for "2026-12-25_09-42-00-10.ddrec" (1798191720, 10). False for any other
+// name.
+bool start_of(const std::string& name, std::int64_t& wall, int& nth);
+
+// Removes the oldest recordings of `dir` (by the start their names say) until
 // at most `files` remain and they hold at most `bytes`, never `keep`.
 void prune(const std::filesystem::path& dir, const std::filesystem::path& keep, int files = KEEP_FILES,
            std::uintmax_t bytes = KEEP_BYTES);
 
 // Appends blocks to a file and hands each to the system at once, so a crash
 // leaves everything up to the last block. Stops quietly at the first
-// failure (a full disk ends the recording, never the game).
+// failure (a full disk ends the recording, never the game). The file is
+// made new, for the player alone (it holds save codes and typed lines),
+// never through a link: one already there refuses it (ok() false).
 class FileSink {
 public:
     explicit FileSink(const std::filesystem::path& path);
@@ -40,7 +48,7 @@ public:
     void operator()(std::string_view bytes);
 
 private:
-    std::unique_ptr<std::ofstream> f_;
+    std::unique_ptr<plat::NewFile> f_;
 };
 
 }  // namespace rec

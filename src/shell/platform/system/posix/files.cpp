@@ -135,6 +135,9 @@ std::optional<std::string> read_bounded(const fs::path& path, std::size_t cap, s
         // Read to the end, not to the size: the file may grow meanwhile, and
         // the cap holds for what is read.
         std::string got;
+        // Room for the size it has now: growing by doubling would hold
+        // twice a large file (a recording) for a moment.
+        got.reserve(static_cast<std::size_t>(st.st_size) + 1);
         char buf[16384];
         bool ok = true;
         for (;;) {
@@ -241,8 +244,21 @@ LockTaken lock_file(const fs::path& file, std::unique_ptr<FileLock>& held) {
     // flock, not fcntl: an fcntl lock belongs to the process, so a second
     // lock from this same process would be granted, and closing any
     // descriptor of the file would drop it.
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
-    if (fd < 0) return LockTaken::Failed;
+    // Non-blocking, so a pipe put there cannot hold the open.
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        int e = errno;
+        struct stat st;
+        // ELOOP: a link (O_NOFOLLOW); EISDIR: a folder.
+        if (e == ELOOP || e == EISDIR || (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)))
+            return LockTaken::NotAFile;
+        return LockTaken::Failed;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return LockTaken::NotAFile;
+    }
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         int e = errno;
@@ -251,6 +267,36 @@ LockTaken lock_file(const fs::path& file, std::unique_ptr<FileLock>& held) {
     }
     held = std::make_unique<FlockLock>(fd);
     return LockTaken::Held;
+}
+
+namespace {
+
+class FdFile final : public NewFile {
+public:
+    explicit FdFile(int fd) : fd_(fd) {}
+    ~FdFile() override { ::close(fd_); }
+    bool append(std::string_view bytes) override {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<NewFile> create_new(const fs::path& path, Access access) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                    access == Access::Private ? 0600 : 0644);
+    if (fd < 0) return nullptr;
+    return std::make_unique<FdFile>(fd);
 }
 
 }  // namespace plat

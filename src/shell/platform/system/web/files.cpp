@@ -153,11 +153,47 @@ class PageLock final : public FileLock {};
 LockTaken lock_file(const fs::path& file, std::unique_ptr<FileLock>& held) {
     // The file is made as on the other systems, so every build leaves the
     // same files; it holds nothing worth keeping in IndexedDB.
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT, 0600);
-    if (fd < 0) return LockTaken::Failed;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        struct stat st;
+        return ::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? LockTaken::NotAFile : LockTaken::Failed;
+    }
+    struct stat st;
+    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
+    if (!regular) return LockTaken::NotAFile;
     held = std::make_unique<PageLock>();
     return LockTaken::Held;
+}
+
+namespace {
+
+class FdFile final : public NewFile {
+public:
+    explicit FdFile(int fd) : fd_(fd) {}
+    ~FdFile() override { ::close(fd_); }
+    bool append(std::string_view bytes) override {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<NewFile> create_new(const fs::path& path, Access access) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                    access == Access::Private ? 0600 : 0644);
+    if (fd < 0) return nullptr;
+    return std::make_unique<FdFile>(fd);
 }
 
 }  // namespace plat

@@ -223,9 +223,19 @@ private:
 LockTaken lock_file(const fs::path& file, std::unique_ptr<FileLock>& held) {
     // Shared opening, so that a second game can open the file and find the
     // lock taken; the lock itself is on the file's first byte.
+    // A folder or a link (a reparse point) is refused, never followed.
+    DWORD attrs = GetFileAttributesW(file.c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+        return LockTaken::NotAFile;
     HANDLE h = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) return LockTaken::Failed;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        CloseHandle(h);
+        return LockTaken::NotAFile;
+    }
     OVERLAPPED at{};
     if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
         DWORD e = GetLastError();
@@ -234,6 +244,38 @@ LockTaken lock_file(const fs::path& file, std::unique_ptr<FileLock>& held) {
     }
     held = std::make_unique<RangeLock>(h);
     return LockTaken::Held;
+}
+
+namespace {
+
+class HandleFile final : public NewFile {
+public:
+    explicit HandleFile(HANDLE h) : h_(h) {}
+    ~HandleFile() override { CloseHandle(h_); }
+    bool append(std::string_view bytes) override {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            DWORD n = 0;
+            DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+            if (!WriteFile(h_, bytes.data() + done, want, &n, nullptr) || n == 0) return false;
+            done += n;
+        }
+        return true;
+    }
+
+private:
+    HANDLE h_;
+};
+
+}  // namespace
+
+std::unique_ptr<NewFile> create_new(const fs::path& path, Access) {
+    // CREATE_NEW fails on any name that is there, a link included; files in
+    // the player's profile are the player's alone.
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<HandleFile>(h);
 }
 
 }  // namespace plat
