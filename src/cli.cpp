@@ -24,10 +24,9 @@ std::string shown(const std::string& path) { return plat::path_utf8(plat::utf8_p
 }  // namespace
 
 void usage(std::FILE* to, const Options& o, const std::string& program_dir) {
-<<<<<<< HEAD
     std::fprintf(to, "新·豆丁闯关记 %s\n", DOUDING_RELEASE);
     for (const char* says : {"用法", "Usage"})
-        std::fprintf(to, "%s: %s [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript] [--check]]\n",
+        std::fprintf(to, "%s: %s [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript|--check|--inspect]]\n",
                      says, PROGRAM);
     std::fprintf(to,
                  "\n"
@@ -40,30 +39,11 @@ void usage(std::FILE* to, const Options& o, const std::string& program_dir) {
                  "                   . one step while paused, Q end); it reads and writes no game file\n"
                  "  --transcript     with --replay: write the script-mode transcript instead\n"
                  "  --check          with --replay: say whether the replay's screens are the recording's\n"
+                 "  --inspect        with --replay: list what the recording holds (names, sizes, typed lines)\n"
                  "  --help           show this help\n"
                  "  --version        show the version\n"
                  "\n",
                  SEP);
-=======
-    std::fputs(
-        "用法: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript|--check|--inspect]]\n"
-        "Usage: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript|--check|--inspect]]\n"
-        "\n"
-        "  (no option)      play in this terminal\n"
-        "  --home DIR       keep the game's files in DIR for this run (sets DOUDING_HOME)\n"
-        "  --script FILE    play FILE headless and write a transcript to standard output\n"
-        "  --record FILE    record this session into FILE (terminal sessions are recorded\n"
-        "                   into recordings/ of the game folder anyway; DOUDING_RECORD=0 stops that)\n"
-        "  --replay FILE    play a recording back in this terminal (Space pause, + - speed,\n"
-        "                   . one step while paused, Q end); it reads and writes no game file\n"
-        "  --transcript     with --replay: write the script-mode transcript instead\n"
-        "  --check          with --replay: say whether the replay's screens are the recording's\n"
-        "  --inspect        with --replay: list what the recording holds (names, sizes, typed lines)\n"
-        "  --help           show this help\n"
-        "  --version        show the version\n"
-        "\n",
-        to);
->>>>>>> main
     std::string home = game_home(o);
     std::string shipped = dd::shipped_strings_dir(program_dir);
     std::string recordings = "recordings" + std::string(1, SEP);

@@ -74,23 +74,15 @@ int run_replay(const ReplayArgs& a) {
         return cli::EXIT_USAGE;
     }
     bytes.reset();
-<<<<<<< HEAD
-    // The game's texts and rules make the screens; which build of them
-    // recorded is only named.
-    if (r.header.game != DOUDING_GAME_HASH)
-        std::fprintf(stderr,
-                     "douding: warning: %s was recorded by douding %s (game %s), this is %s (game %s): "
-                     "screens may differ\n",
-                     file, r.header.program.c_str(), r.header.game.c_str(), DOUDING_RELEASE, DOUDING_GAME_HASH);
-=======
     if (a.inspect) {
         std::fputs(shown_lines(inspect(r)).c_str(), stdout);
         return 0;
     }
-    if (r.header.program != DOUDING_VERSION || r.header.game != DOUDING_GAME_HASH)
+    // The game's texts and rules make the screens; which build of them
+    // recorded is only named.
+    if (r.header.game != DOUDING_GAME_HASH)
         say("warning: " + file + " was recorded by douding " + r.header.program + " (game " + r.header.game +
-            "), this is " + DOUDING_VERSION + " (game " + DOUDING_GAME_HASH + "): screens may differ");
->>>>>>> main
+            "), this is " + DOUDING_RELEASE + " (game " + DOUDING_GAME_HASH + "): screens may differ");
     bool live = !a.transcript && !a.check;
     if (live && !plat::has_terminal()) {
         std::fputs("douding: --replay needs a terminal; use --transcript or --check to replay headless\n", stderr);
