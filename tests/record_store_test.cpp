@@ -1,6 +1,5 @@
 // The recording folder: names by the session's start, pruning the oldest by
 // the start a name says, and only the game's own files.
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -111,9 +110,10 @@ TEST_F(RecordingFolder, PlantedLinksAreNeitherFollowedNorPruned) {
         ASSERT_TRUE(sink.ok());
         sink("bytes");
     }
-    struct stat st {};
-    ASSERT_EQ(::stat(now.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // The owner's alone: a mode on POSIX (Windows keeps it private by the
+    // folder's access list, which no mode tells).
+    if (fs::path::preferred_separator == '/')
+        EXPECT_EQ(fs::status(now).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     // Made new only: the link's name, or a file there, refuses the sink.
     EXPECT_FALSE(rec::FileSink(folder / "2026-01-01_00-00-00.ddrec").ok());
     EXPECT_FALSE(rec::FileSink(now).ok());
