@@ -5,12 +5,16 @@
 - the Linux tarball unpacked into a folder with a space and Chinese in its
   name and played from there;
 - the Windows zip unpacked likewise and its douding.exe played under wine;
-  the exe carries its icon and a version resource naming the release.
+  the exe carries its icon and a version resource naming the release;
+- the page's zip holds what its service worker keeps, as the worker keeps it.
   player_test.py [--no-deb] [--wine-prefix DIR]
 The .deb part needs root (apt-get); --no-deb leaves it out.
 """
 import glob
+import hashlib
+import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -155,6 +159,26 @@ def windows(v, work, prefix):
     play(exe, os.path.join(top, "strings"), wine)
 
 
+def web(v, work):
+    """The page's zip: the files its service worker keeps, the worker, the
+    hosting note and the licences, under one folder; the page names the
+    release."""
+    with zipfile.ZipFile(one("douding-*-web.zip")) as z:
+        names = [n for n in z.namelist() if not n.endswith("/")]
+        z.extractall(work)
+    top = os.path.join(work, f"douding-{v}-web")
+    sw = open(os.path.join(top, "sw.js"), encoding="utf-8").read()
+    listed = json.loads(re.search(r"const FILES = (\{.*?\});", sw, re.S).group(1))
+    want = sorted(f"douding-{v}-web/{n}" for n in list(listed) + ["sw.js", "HOSTING.txt", "LICENSE", "THIRD-PARTY-NOTICES"])
+    check(sorted(names) == want, "the web zip holds the service worker's files and the notes\n" + "\n".join(sorted(set(names) ^ set(want))))
+    for name, digest in listed.items():
+        data = open(os.path.join(top, name), "rb").read()
+        check(hashlib.sha256(data).hexdigest() == digest, f"{name} is the file the service worker expects")
+    check(f"新·豆丁闯关记 {v}<" in open(os.path.join(top, "index.html"), encoding="utf-8").read(), "the page names the release")
+    manifest = json.load(open(os.path.join(top, "manifest.webmanifest"), encoding="utf-8"))
+    check(manifest.get("version") == v, "the manifest names the release")
+
+
 def main():
     args = sys.argv[1:]
     prefix = os.path.join(TOP, "build", "windows", "wineprefix")
@@ -167,6 +191,7 @@ def main():
             deb(v)
         tarball(v, work)
         windows(v, work, prefix)
+        web(v, work)
     finally:
         for d in [work] + temporary:
             shutil.rmtree(d, ignore_errors=True)

@@ -112,8 +112,9 @@ TEST_F(RecordingFolder, PlantedLinksAreNeitherFollowedNorPruned) {
     }
     // The owner's alone: a mode on POSIX (Windows keeps it private by the
     // folder's access list, which no mode tells).
-    if (fs::path::preferred_separator == '/')
+    if (fs::path::preferred_separator == '/') {
         EXPECT_EQ(fs::status(now).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    }
     // Made new only: the link's name, or a file there, refuses the sink.
     EXPECT_FALSE(rec::FileSink(folder / "2026-01-01_00-00-00.ddrec").ok());
     EXPECT_FALSE(rec::FileSink(now).ok());
