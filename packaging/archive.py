@@ -6,6 +6,9 @@ in sorted order, every time SOURCE_DATE_EPOCH, owner root, modes 0644 and
   archive.py text IN OUT [crlf] [bom] [VERSION]
                                     (a text file for Windows: CR LF line ends,
                                      a UTF-8 BOM, @VERSION@ filled in)
+  archive.py notices ARTEFACT IN OUT [crlf]
+                                    (THIRD-PARTY-NOTICES with the sections of
+                                     one artefact alone: web, windows, linux)
 """
 import os
 import sys
@@ -68,7 +71,32 @@ def text(src, dst, opts):
         f.write(data)
 
 
-if sys.argv[1] == "zip":
+RULE = "=" * 72
+# What a section's "Shipped in:" line names for each artefact.
+SHIPPED_IN = {"web": "-web.zip", "windows": "-windows-x64.zip", "linux": ".deb"}
+
+
+def notices(artefact, src, dst, opts):
+    """The overview and the sections whose "Shipped in:" names `artefact`."""
+    with open(src, encoding="utf-8") as f:
+        pieces = f.read().split("\n" + RULE + "\n")
+    out = [pieces[0]]
+    for meta, body in zip(pieces[1::2], pieces[2::2]):
+        shipped = next(l for l in meta.splitlines() if l.startswith("Shipped in: "))
+        if SHIPPED_IN[artefact] in shipped:
+            out += [meta, body]
+    if len(out) == 1:
+        sys.exit(f"{src}: no section for {artefact}")
+    tmp = dst + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write(("\n" + RULE + "\n").join(out))
+    text(tmp, dst, opts)
+    os.remove(tmp)
+
+
+if sys.argv[1] == "notices":
+    notices(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:])
+elif sys.argv[1] == "zip":
     make_zip(sys.argv[2], sys.argv[3].rstrip("/"))
 elif sys.argv[1] == "text":
     text(sys.argv[2], sys.argv[3], sys.argv[4:])

@@ -137,6 +137,9 @@ def windows(v, work, prefix):
     top = os.path.join(where, f"douding-{v}-windows-x64")
     for f in ("douding.exe", "strings/notice1.bqz", "说明.txt", "LICENSE", "THIRD-PARTY-NOTICES"):
         check(os.path.exists(os.path.join(top, f)), f"the zip has {f}")
+    notices = open(os.path.join(top, "THIRD-PARTY-NOTICES"), encoding="utf-8").read()
+    check("winpthreads" in notices and "GCC RUNTIME LIBRARY EXCEPTION" in notices and "xterm.js" not in notices.split("=" * 72, 1)[1],
+          "the zip's notices are those of what douding.exe carries")
     note = open(os.path.join(top, "说明.txt"), "rb").read()
     check(note.startswith(b"\xef\xbb\xbf") and b"\r\n" in note and b"\n" not in note.replace(b"\r\n", b""),
           "说明.txt is UTF-8 with a BOM and CR LF line ends")

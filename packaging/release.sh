@@ -8,6 +8,7 @@
 # The same commit gives the same bytes wherever and whenever it is built:
 # every time in them is the commit's (SOURCE_DATE_EPOCH), no build folder gets
 # in (prefix maps), archives list their files in one order.
+# Each artefact's THIRD-PARTY-NOTICES holds the sections of what it carries.
 # The Windows and web builds are those of the `windows` and `web` presets
 # (only the game is built when they are fresh), the Linux one the `release`
 # preset's. JOBS sets the parallel jobs (default: the cores, at most 8).
@@ -69,7 +70,8 @@ install -d "$deb/DEBIAN" "$deb/usr/games" "$deb/usr/share/douding" "$deb/usr/sha
 install -m 0755 build/release/douding "$deb/usr/games/douding"
 strip --remove-section=.comment --remove-section=.note "$deb/usr/games/douding"
 cp -r strings "$deb/usr/share/douding/strings"
-install -m 0644 LICENSE THIRD-PARTY-NOTICES "$deb/usr/share/douding/"
+install -m 0644 LICENSE "$deb/usr/share/douding/"
+python3 packaging/archive.py notices linux THIRD-PARTY-NOTICES "$deb/usr/share/douding/THIRD-PARTY-NOTICES"
 manual | gzip -9n > "$deb/usr/share/man/man6/douding.6.gz"
 python3 packaging/debian.py copyright "$deb/usr/share/doc/douding/copyright"
 python3 packaging/debian.py changelog "$debversion" "$deb/usr/share/doc/douding/changelog.gz"
@@ -116,7 +118,8 @@ install -m 0755 build/release/douding "$tree/douding"
 strip --remove-section=.comment --remove-section=.note "$tree/douding"
 cp -r strings "$tree/strings"
 manual > "$tree/douding.6"
-install -m 0644 README.md LICENSE THIRD-PARTY-NOTICES "$tree/"
+install -m 0644 README.md LICENSE "$tree/"
+python3 packaging/archive.py notices linux THIRD-PARTY-NOTICES "$tree/THIRD-PARTY-NOTICES"
 find "$tree" -type f ! -name douding -exec chmod 0644 {} +
 settle "$tree"
 tar --sort=name --owner=0 --group=0 --numeric-owner --format=gnu -C "$stage" -cf - "$name" | gzip -9n > "dist/$name.tar.gz"
@@ -130,7 +133,7 @@ chmod 0755 "$tree/douding.exe"
 cp -r strings "$tree/strings"
 python3 packaging/archive.py text packaging/windows/说明.txt "$tree/说明.txt" crlf bom "$version"
 python3 packaging/archive.py text LICENSE "$tree/LICENSE" crlf
-python3 packaging/archive.py text THIRD-PARTY-NOTICES "$tree/THIRD-PARTY-NOTICES" crlf
+python3 packaging/archive.py notices windows THIRD-PARTY-NOTICES "$tree/THIRD-PARTY-NOTICES" crlf
 find "$tree" -type f ! -name douding.exe -exec chmod 0644 {} +
 python3 packaging/archive.py zip "dist/$name.zip" "$tree"
 
@@ -145,7 +148,9 @@ files=$(node -e '
   console.log(Object.keys(JSON.parse(m[1])).join("\n"));' build/web/sw.js)
 for f in $files sw.js; do install -m 0644 "build/web/$f" "$tree/$f"; done
 python3 packaging/archive.py text packaging/web/HOSTING.txt "$tree/HOSTING.txt" "$version"
-install -m 0644 LICENSE THIRD-PARTY-NOTICES "$tree/"
+install -m 0644 LICENSE "$tree/"
+python3 packaging/archive.py notices web THIRD-PARTY-NOTICES "$tree/THIRD-PARTY-NOTICES"
+chmod 0644 "$tree/THIRD-PARTY-NOTICES" "$tree/HOSTING.txt"
 python3 packaging/archive.py zip "dist/$name.zip" "$tree"
 
 (cd dist && sha256sum -- *.deb *.tar.gz *.zip > SHA256SUMS)
