@@ -138,10 +138,10 @@ void BM_Level8StepPeriod(benchmark::State& state) {
     double over_ms = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        dd::cls();
+        dd::cls(dd::Handle{});
         dd::flight::frame(dd::Handle{}, fl);
-        benchmark::DoNotOptimize(dd::held('W'));
-        dd::wait(0.05);
+        benchmark::DoNotOptimize(dd::held(dd::Handle{}, 'W'));
+        dd::wait(dd::Handle{}, 0.05);
         over_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() - 50.0;
     }
     state.counters["overhead_ms"] = over_ms / static_cast<double>(state.iterations());

@@ -17,6 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/resource.h>
+#endif
+
 #include "chapter2/flight.h"
 #include "menu/menu.h"
 #include "shell/platform/script.h"
@@ -250,5 +254,59 @@ void BM_Level8HourReplay(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Level8HourReplay)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The largest file the reader takes (64 MiB of the largest window events,
+// cut short where the encoder stops)
+// replayed with the transcript written (to nowhere): the process's peak
+// memory above what it held before, against the goal of 64 MiB above the
+// game's own. Run alone (--benchmark_filter=LargestFile): the peak is the
+// process's.
+void BM_LargestFileReplay(benchmark::State& state) {
+    std::string bytes;
+    // Made in place: growing it would leave a high-water mark above the
+    // replay's.
+    bytes.reserve(rec::MAX_FILE);
+    {
+        rec::Encoder enc([&](std::string_view b) { bytes.append(b); });
+        enc.header(rec::Header{});
+        // Until the encoder stops at the reader's bound.
+        while (!enc.stopped()) {
+            for (int i = 0; i < 1000000; ++i) {
+                enc.tag(rec::Tag::Window);
+                enc.u(100000);
+                enc.u(100000);
+            }
+            enc.flush();
+        }
+    }
+    double before = 0, after = 0;
+#if defined(__unix__) || defined(__APPLE__)
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    before = static_cast<double>(u.ru_maxrss) / 1024;
+#endif
+    for (auto _ : state) {
+        rec::Recording r;
+        std::string why;
+        if (!rec::decode(std::string(bytes), r, why)) state.SkipWithError(why.c_str());
+        Nowhere nowhere;
+        std::ostream os(&nowhere);
+        plat::ScriptConsole shown(rec::transcript_items(r), os);
+        rec::Replay rp(r, shown, rec::ReplayOptions{});
+        try {
+            rp.wait_key();
+        } catch (const rec::CutShort&) {
+        }
+    }
+#if defined(__unix__) || defined(__APPLE__)
+    getrusage(RUSAGE_SELF, &u);
+    after = static_cast<double>(u.ru_maxrss) / 1024;
+#endif
+    state.counters["file_mib"] = static_cast<double>(bytes.size()) / (1 << 20);
+    // The bench's own copy was held before: the peak beyond it is the
+    // replay's, its copy of the file included.
+    state.counters["peak_mib_above_start"] = after - before;
+}
+BENCHMARK(BM_LargestFileReplay)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "cli.h"
 
+#include <cstdlib>
 #include <filesystem>
+
+#include "shell/record/markers.h"
 
 #include "shell/home.h"
 #include "shell/platform/gbk.h"
@@ -29,6 +32,8 @@ void usage(std::FILE* to, const Options& o, const std::string& program_dir) {
         std::fprintf(to, "%s: %s [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript|--check|--inspect]]\n",
                      says, PROGRAM);
     std::fprintf(to,
+                 "       %s --replay FILE [--index | --from N | --asciicast OUT]\n"
+                 "       %s [--home DIR] --watch [FILE] [--delay SECONDS]\n"
                  "\n"
                  "  (no option)      play in this terminal\n"
                  "  --home DIR       keep the game's files in DIR for this run (sets DOUDING_HOME)\n"
@@ -40,10 +45,19 @@ void usage(std::FILE* to, const Options& o, const std::string& program_dir) {
                  "  --transcript     with --replay: write the script-mode transcript instead\n"
                  "  --check          with --replay: say whether the replay's screens are the recording's\n"
                  "  --inspect        with --replay: list what the recording holds (names, sizes, typed lines)\n"
+                 "  --index          with --replay: list where each level, story, shop... begins, with\n"
+                 "                   its time and input number\n"
+                 "  --from N|M:SS    with --replay: begin at input N, or at a time of the session\n"
+                 "  --asciicast OUT  with --replay: write the session as an asciicast v2 file (88x31)\n"
+                 "  --watch [FILE]   follow a session while it is recorded: FILE, or the one being\n"
+                 "                   played in the game folder; reads only the recording\n"
+                 "  --delay SECONDS  with --watch: stay that far behind (0 to 600)\n"
+                 "  keys of --replay and --watch: Space pause, + - speed, , . one input back/on,\n"
+                 "                   [ ] previous/next marker, g N Enter go to input N, Home End, Q\n"
                  "  --help           show this help\n"
                  "  --version        show the version\n"
                  "\n",
-                 SEP);
+                 PROGRAM, PROGRAM, SEP);
     std::string home = game_home(o);
     std::string shipped = dd::shipped_strings_dir(program_dir);
     std::string recordings = "recordings" + std::string(1, SEP);
@@ -80,6 +94,38 @@ int parse(const std::vector<std::string>& argv, Options& o) {
             o.check = true;
         } else if (a == "--inspect") {
             o.inspect = true;
+        } else if (a == "--index") {
+            o.index = true;
+        } else if (a == "--watch") {
+            o.watch = true;
+            // FILE is optional: the next word, unless it is an option.
+            if (i + 1 < argc && !argv[i + 1].empty() && argv[i + 1][0] != '-') o.watch_file = argv[++i];
+        } else if (a == "--from" || a == "--asciicast" || a == "--delay") {
+            if (i + 1 >= argc || argv[i + 1].empty()) {
+                std::fprintf(stderr, "douding: %s needs %s\n", a.c_str(),
+                             a == "--from" ? "an input number or a time (M:SS)" : a == "--delay" ? "SECONDS" : "a FILE");
+                return EXIT_USAGE;
+            }
+            const std::string& v = argv[++i];
+            if (a == "--from") {
+                rec::From f;
+                if (!rec::parse_from(v, f)) {
+                    std::fprintf(stderr, "douding: --from takes an input number (1, 2...) or a time (12:30, 1:02:30), not '%s'\n",
+                                 v.c_str());
+                    return EXIT_USAGE;
+                }
+                o.from = v;
+            } else if (a == "--asciicast") {
+                o.asciicast = v;
+            } else {
+                char* end = nullptr;
+                long s = std::strtol(v.c_str(), &end, 10);
+                if (v.size() > 3 || *end || s < 0 || s > 600) {
+                    std::fputs("douding: --delay takes a number of seconds from 0 to 600\n", stderr);
+                    return EXIT_USAGE;
+                }
+                o.delay_s = s;
+            }
         } else if (a == "--script" || a == "--home" || a == "--record" || a == "--replay") {
             if (i + 1 >= argc || argv[i + 1].empty()) {
                 std::fprintf(stderr, "douding: %s needs %s\n", a.c_str(), a == "--home" ? "a DIR" : "a FILE");
@@ -115,6 +161,22 @@ int parse(const std::vector<std::string>& argv, Options& o) {
     }
     if (!o.replay.empty() && (have_script || !o.record.empty())) {
         std::fputs("douding: --replay goes with neither --script nor --record\n", stderr);
+        return EXIT_USAGE;
+    }
+    if ((o.index || !o.from.empty() || !o.asciicast.empty()) && o.replay.empty()) {
+        std::fputs("douding: --index, --from and --asciicast go with --replay FILE\n", stderr);
+        return EXIT_USAGE;
+    }
+    if (int(o.index) + int(!o.from.empty()) + int(!o.asciicast.empty()) + int(o.transcript || o.check) + int(o.inspect) > 1) {
+        std::fputs("douding: --index, --from, --asciicast, --inspect and --transcript/--check are one at a time\n", stderr);
+        return EXIT_USAGE;
+    }
+    if (o.watch && (!o.replay.empty() || have_script || !o.record.empty())) {
+        std::fputs("douding: --watch goes with neither --replay, --script nor --record\n", stderr);
+        return EXIT_USAGE;
+    }
+    if (o.delay_s > 0 && !o.watch) {
+        std::fputs("douding: --delay goes with --watch\n", stderr);
         return EXIT_USAGE;
     }
     return -1;

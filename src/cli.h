@@ -22,6 +22,12 @@ struct Options {
     std::string replay;   // --replay FILE
     bool transcript = false;
     bool check = false;
+    bool index = false;      // --index: with --replay, the markers
+    std::string from;        // --from N or M:SS: with --replay
+    std::string asciicast;   // --asciicast OUT: with --replay
+    bool watch = false;      // --watch [FILE]
+    std::string watch_file;  // "" the session being played in the game folder
+    long delay_s = 0;        // --delay SECONDS: with --watch
     bool inspect = false;
     bool help = false;
     bool version = false;

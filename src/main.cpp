@@ -28,6 +28,7 @@
 #include "replay_driver.h"
 #include "shell/record/session.h"
 #include "shell/record/store.h"
+#include "watch_driver.h"
 #include "shell/seams.h"
 #include "shell/screen_size.h"
 #include "shell/state.h"
@@ -241,7 +242,9 @@ int plat::run_program(const std::vector<std::string>& argv) {
         cli::usage(stdout, o, dd::program_dir());
         return 0;
     }
-    if (!o.replay.empty()) return rec::run_replay({o.replay, o.transcript, o.check, o.inspect});
+    if (!o.replay.empty())
+        return rec::run_replay({o.replay, o.transcript, o.check, o.inspect, o.index, o.from, o.asciicast});
+    if (o.watch) return rec::run_watch({o.watch_file, cli::game_home(o), o.delay_s * 1000});
     if (!o.script.empty()) return run_script(o);
     return run_terminal(o, dd::program_dir());
 }

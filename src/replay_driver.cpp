@@ -18,6 +18,7 @@
 #include "shell/record/format.h"
 #include "shell/record/inspect.h"
 #include "shell/record/session.h"
+#include "watch_driver.h"
 #include "shell/screen_size.h"
 #include "shell/state.h"
 
@@ -83,11 +84,15 @@ int run_replay(const ReplayArgs& a) {
     if (r.header.game != DOUDING_GAME_HASH)
         say("warning: " + file + " was recorded by douding " + r.header.program + " (game " + r.header.game +
             "), this is " + DOUDING_RELEASE + " (game " + DOUDING_GAME_HASH + "): screens may differ");
+    if (a.index) return print_index(r, a.file);
+    if (!a.asciicast.empty()) return export_asciicast(r, a.file, a.asciicast);
     bool live = !a.transcript && !a.check;
     if (live && !plat::has_terminal()) {
         std::fputs("douding: --replay needs a terminal; use --transcript or --check to replay headless\n", stderr);
         return cli::EXIT_USAGE;
     }
+    // In a terminal: with the seek keys and the status line (watch_driver).
+    if (live) return replay_in_terminal(r, a.file, a.from);
     // The replay touches no file of the player's: the recording answers.
     dd::reset_state(r.header.seed);
     // --check alone: the transcript goes nowhere (an hour of level 8 would

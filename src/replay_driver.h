@@ -14,6 +14,9 @@ struct ReplayArgs {
     bool transcript = false;
     bool check = false;
     bool inspect = false;  // list what the recording holds instead
+    bool index = false;     // list the markers
+    std::string from;       // begin at this input or time
+    std::string asciicast;  // write an asciicast file here
 };
 
 // `text` (UTF-8 that may come from a recording) as one safe line: every

@@ -93,6 +93,9 @@ TEST(Cells, WritingFromTheCursorTouchesOnlyWhatItWrites) {
     EXPECT_EQ(row(past, 0), u"...x");
     Grid narrow(0, 0, 7);
     EXPECT_EQ(narrow.width(), 1);
+    Grid two(2, 0, 7);
+    two.write(u"张", 7);
+    EXPECT_EQ(row(two, 0), u"张>") << "a wide character fits a row of two";
     Grid none(10, 3, 7);
     EXPECT_EQ(none.written(0), std::make_pair(-1, -1));
     EXPECT_EQ(none.at(0, 0).attr, 7);

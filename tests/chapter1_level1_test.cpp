@@ -253,14 +253,14 @@ TEST_F(Level1, OuterRingIsNeverEntered) {
         int r = 1, c = 1;
         auto moved = test::play("key W+A\n", [&](dd::Handle h) {
             h->wait_key();
-            dd::move_step(g, b, r, c, {});
+            dd::move_step(dd::Handle{}, g, b, r, c, {});
         });
         EXPECT_EQ(r, 1);
         EXPECT_EQ(c, 1);
         r = c = size - 2;
         moved = test::play("key D+S\n", [&](dd::Handle h) {
             h->wait_key();
-            dd::move_step(g, b, r, c, {});
+            dd::move_step(dd::Handle{}, g, b, r, c, {});
         });
         EXPECT_EQ(r, size - 2);
         EXPECT_EQ(c, size - 2);

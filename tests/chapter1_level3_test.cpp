@@ -206,7 +206,7 @@ TEST_F(Level3, FailedReadLeavesNoTypeAhead) {
     auto r = test::play(presses("DD" "DDDDDDD" + kOpenedToMonster) + "type abc def\nkey none\ntype fresh\n",
                         [&](dd::Handle h) {
                             dd::case3(h);
-                            next = dd::read_word();
+                            next = dd::read_word(dd::Handle{});
                         });
     EXPECT_NE(r.transcript.find("密码错误!密码错误!"), std::string::npos);
     EXPECT_EQ(next, "fresh");

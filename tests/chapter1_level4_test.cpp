@@ -38,7 +38,7 @@ protected:
         dd::Level4 s = dd::kLevel4.start();
         test::play(keys(tokens), [&](dd::Handle h) {
             for (int i = 0; i < n; ++i) {
-                dd::pause();
+                dd::pause(dd::Handle{});
                 dd::take_turn(dd::kLevel4, h, s);
             }
         });

@@ -114,8 +114,8 @@ TEST_F(Level5Test, ShotRangeAndDirection) {
         s.mc = 10 + c.dc;
         bool hit = false;
         test::play(std::string("key ") + c.chord + "\n", [&](dd::Handle) {
-            dd::pause();
-            hit = dd::level5_shot_hits(s);
+            dd::pause(dd::Handle{});
+            hit = dd::level5_shot_hits(dd::Handle{}, s);
         });
         EXPECT_EQ(hit, c.hits);
     }

@@ -31,7 +31,7 @@ protected:
         for (std::string t; in >> t;) ++n;
         test::play(keys(tokens), [&](dd::Handle h) {
             for (int i = 0; i < n; ++i) {
-                dd::pause();
+                dd::pause(dd::Handle{});
                 dd::take_turn(dd::kLevel6, h, s);
             }
         });

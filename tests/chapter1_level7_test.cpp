@@ -50,7 +50,7 @@ protected:
         return test::play(keys(tokens),
                           [&](dd::Handle h) {
                               for (int i = 0; i < n; ++i) {
-                                  dd::pause();
+                                  dd::pause(dd::Handle{});
                                   dd::take_turn(dd::kLevel7, h, s);
                               }
                           })

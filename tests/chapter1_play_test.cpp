@@ -95,7 +95,7 @@ TEST_F(PlayLoop, AnEndingFromTheMovesComesBeforeTheLeaveTest) {
     s.move_end = Probe::End::done;
     Probe::End end = Probe::End::none;
     test::play("key Ctrl+Z\n", [&](dd::Handle h) {
-        dd::pause();
+        dd::pause(dd::Handle{});
         end = dd::take_turn(kProbe, h, s);
     });
     EXPECT_EQ(end, Probe::End::done);

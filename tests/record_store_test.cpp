@@ -1,6 +1,5 @@
 // The recording folder: names by the session's start, pruning the oldest by
 // the start a name says, and only the game's own files.
-
 #include <algorithm>
 #include <filesystem>
 
@@ -101,7 +100,9 @@ TEST_F(RecordingFolder, PlantedLinksAreNeitherFollowedNorPruned) {
     test::spit(outside, "mine");
     // The next name is taken by a dangling link, an older one by a link to
     // a file of the player's.
-    fs::create_symlink(dir() / "made-through-the-link", folder / "2026-01-01_00-00-00.ddrec");
+    std::error_code ec;
+    fs::create_symlink(dir() / "made-through-the-link", folder / "2026-01-01_00-00-00.ddrec", ec);
+    if (ec) GTEST_SKIP() << "this system makes no links: " << ec.message();
     fs::create_symlink(outside, folder / "2025-01-01_00-00-00.ddrec");
     fs::path now = rec::new_name(folder, 1767225600);
     EXPECT_EQ(now.filename(), "2026-01-01_00-00-00-2.ddrec");
@@ -110,11 +111,10 @@ TEST_F(RecordingFolder, PlantedLinksAreNeitherFollowedNorPruned) {
         ASSERT_TRUE(sink.ok());
         sink("bytes");
     }
-    // The owner's alone: a mode on POSIX (Windows keeps it private by the
-    // folder's access list, which no mode tells).
-    if (fs::path::preferred_separator == '/') {
-        EXPECT_EQ(fs::status(now).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-    }
+#ifndef _WIN32
+    // The player's alone (Windows: the profile's own rights).
+    EXPECT_EQ(fs::status(now).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+#endif
     // Made new only: the link's name, or a file there, refuses the sink.
     EXPECT_FALSE(rec::FileSink(folder / "2026-01-01_00-00-00.ddrec").ok());
     EXPECT_FALSE(rec::FileSink(now).ok());

@@ -91,7 +91,7 @@ TEST(RecordFormat, RefusesWhatItCannotTrust) {
     flipped[flipped.size() - 6] ^= 0x40;  // inside the last block's payload
     std::string after = good + good.substr(8);
     std::string v2 = good;
-    v2[9] = 2;  // the header block's format number
+    v2[9] = 3;  // the header block's format number: one newer than this build
     std::string unknown = file_of({ev(Tag::Key, 0, "D")});
     // An event tag no version has: rewrite the last block by hand.
     {
@@ -101,6 +101,16 @@ TEST(RecordFormat, RefusesWhatItCannotTrust) {
         std::uint32_t c = rec::crc32(payload);
         for (int i = 0; i < 4; ++i) block.push_back(static_cast<char>((c >> (8 * i)) & 0xff));
         unknown += block;
+    }
+    // A header block cut short inside, its checksum made to fit.
+    std::string half_header = good.substr(0, 8);
+    {
+        std::size_t len = static_cast<unsigned char>(good[8]);
+        std::string payload = good.substr(9, len - 3);
+        half_header += static_cast<char>(payload.size());
+        half_header += payload;
+        std::uint32_t c = rec::crc32(payload);
+        for (int i = 0; i < 4; ++i) half_header.push_back(static_cast<char>((c >> (8 * i)) & 0xff));
     }
     // A window no terminal has: its size would size the replay's screen.
     rec::Header wide, tall;
@@ -122,6 +132,7 @@ TEST(RecordFormat, RefusesWhatItCannotTrust) {
         {"a zero block", std::string(rec::MAGIC, 8) + std::string(1, '\0') + "xxxx", "a block of 0"},
         {"too large", std::string(rec::MAGIC, 8) + std::string(rec::MAX_FILE, 'x'), "too large"},
         {"a window too wide", file_of({}, wide), "damaged header"},
+        {"a header cut short inside", half_header, "damaged header"},
         {"a window too tall", file_of({}, tall), "damaged header"},
     };
     // The format number is inside the checksummed header: fix its CRC.
@@ -142,7 +153,7 @@ TEST(RecordFormat, RefusesWhatItCannotTrust) {
     rec::Recording r;
     std::string why;
     EXPECT_FALSE(rec::decode(v2, r, why));
-    EXPECT_NE(why.find("format 2"), std::string::npos) << why;
+    EXPECT_NE(why.find("format 3"), std::string::npos) << why;
 }
 
 // ---- whole sessions, in-process -------------------------------------------------

@@ -149,6 +149,39 @@ TEST(RecorderWaits, TimesCountFromTheSessionsStartAndWhatHappenedWhileWaitingIsK
     EXPECT_EQ(w.b, 10);
 }
 
+// A machine too busy to wake the game on time: a sleep that overran by
+// 20 ms or more is kept (a live replay keeps the same pace); one on time is not.
+class Busy : public plat::ForwardConsole {
+public:
+    using ForwardConsole::ForwardConsole;
+    std::int64_t late = 0;
+    std::int64_t steady_ms() override { return ForwardConsole::steady_ms() + late; }
+};
+
+TEST(RecorderWaits, ASleepThatOverranIsKeptAndOneOnTimeIsNot) {
+    const std::pair<std::int64_t, bool> cases[] = {{0, false}, {19, false}, {20, true}, {300, true}};
+    for (auto [late, kept] : cases) {
+        SCOPED_TRACE(late);
+        std::vector<plat::ScriptItem> items;
+        std::ostringstream transcript;
+        plat::ScriptConsole script(std::move(items), transcript);
+        Busy inner(script);
+        std::string file;
+        rec::Recorder r(inner, rec::Header{}, [&](std::string_view b) { file.append(b); });
+        r.sleep_ms(100);
+        inner.late = late;
+        r.sleep_ms(100);
+        r.finish(0);
+        rec::Recording got;
+        std::string why;
+        ASSERT_TRUE(rec::decode(file, got, why)) << why;
+        std::vector<std::int64_t> lates;
+        for (const rec::Event& e : got.events())
+            if (e.tag == rec::Tag::Late) lates.push_back(e.a);
+        EXPECT_EQ(lates, kept ? std::vector<std::int64_t>{late} : std::vector<std::int64_t>{});
+    }
+}
+
 // ---- the recording folder ----------------------------------------------------
 
 struct Folder {

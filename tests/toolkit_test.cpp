@@ -106,9 +106,9 @@ TEST_F(Toolkit, RandFollowsTheWindowsRuntime) {
 
 TEST_F(Toolkit, WaitTruncatesToMilliseconds) {
     auto r = play("", [](dd::Handle) {
-        dd::wait(0.03);
-        dd::wait(0.05);
-        dd::wait(3);
+        dd::wait(dd::Handle{}, 0.03);
+        dd::wait(dd::Handle{}, 0.05);
+        dd::wait(dd::Handle{}, 3);
     });
     EXPECT_EQ(r.transcript, "[[sleep 3080]]\n[[exit 0]]\n");
 }
@@ -128,8 +128,8 @@ TEST_F(Toolkit, ChordsNeedCtrlAndTheLetter) {
     std::vector<int> got;
     play("key Ctrl+E\nkey E\nkey Ctrl+Z+W\n", [&](dd::Handle) {
         for (int i = 0; i < 3; ++i) {
-            dd::pause();
-            got.push_back(dd::Ctrl_E() * 1 + dd::exit() * 2 + dd::GUN_W() * 4);
+            dd::pause(dd::Handle{});
+            got.push_back(dd::Ctrl_E(dd::Handle{}) * 1 + dd::exit(dd::Handle{}) * 2 + dd::GUN_W(dd::Handle{}) * 4);
         }
     });
     EXPECT_EQ(got, (std::vector<int>{1, 0, 6}));
@@ -141,15 +141,15 @@ TEST_F(Toolkit, WordsAndNumbers) {
     std::vector<int> nums;
     auto r = play("type  1 张三  pw\ntype\ntype 42abc\ntype x9 rest\ntype -7\ntype 99999999999\ntype 5\n",
                   [&](dd::Handle) {
-                      nums.push_back(dd::read_menu_number());      // 1
-                      words.push_back(test::utf8(dd::read_word()));  // 张三, same line
-                      words.push_back(dd::read_word(false));       // pw, same line
-                      nums.push_back(dd::read_menu_number());      // skips the empty line: 42
-                      words.push_back(dd::read_word());            // abc: what the number left
-                      nums.push_back(dd::read_menu_number());      // x9: not a number, line dropped
-                      nums.push_back(dd::read_menu_number());      // -7
-                      nums.push_back(dd::read_menu_number());      // overflow counts as no number
-                      nums.push_back(dd::read_menu_number());      // 5
+                      nums.push_back(dd::read_menu_number(dd::Handle{}));      // 1
+                      words.push_back(test::utf8(dd::read_word(dd::Handle{})));  // 张三, same line
+                      words.push_back(dd::read_word(dd::Handle{}, false));       // pw, same line
+                      nums.push_back(dd::read_menu_number(dd::Handle{}));      // skips the empty line: 42
+                      words.push_back(dd::read_word(dd::Handle{}));            // abc: what the number left
+                      nums.push_back(dd::read_menu_number(dd::Handle{}));      // x9: not a number, line dropped
+                      nums.push_back(dd::read_menu_number(dd::Handle{}));      // -7
+                      nums.push_back(dd::read_menu_number(dd::Handle{}));      // overflow counts as no number
+                      nums.push_back(dd::read_menu_number(dd::Handle{}));      // 5
                   });
     EXPECT_EQ(words, (std::vector<std::string>{"张三", "pw", "abc"}));
     EXPECT_EQ(nums, (std::vector<int>{1, 42, 0, -7, 0, 5}));
@@ -161,10 +161,10 @@ TEST_F(Toolkit, FailedNumberKeepsInputFailedUntilCleared) {
     bool second = true;
     std::string after;
     play("type abc def\ntype ghi\n", [&](dd::Handle) {
-        EXPECT_FALSE(dd::read_int(n));
-        second = dd::read_int(n);
+        EXPECT_FALSE(dd::read_int(dd::Handle{}, n));
+        second = dd::read_int(dd::Handle{}, n);
         dd::cinclear();
-        after = dd::read_word();
+        after = dd::read_word(dd::Handle{});
     });
     EXPECT_EQ(n, 0);
     EXPECT_FALSE(second);
@@ -173,7 +173,7 @@ TEST_F(Toolkit, FailedNumberKeepsInputFailedUntilCleared) {
 
 TEST_F(Toolkit, EndOfInputIsNotASpin) {
     auto r = play("type 1\n", [](dd::Handle) {
-        for (;;) dd::read_menu_number();
+        for (;;) dd::read_menu_number(dd::Handle{});
     });
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.transcript.find("[[end of script]]"), std::string::npos);

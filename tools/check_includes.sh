@@ -7,6 +7,9 @@
 #    end's, the consoles' own: platform/system/..., platform/frontend/...);
 #  - nothing in src/shell/ includes a game module (account, chapter1,
 #    chapter2, menu, save, screens);
+#  - the recordings' tools (src/shell/record/) may also use the portable
+#    console code (interactive/, term/: a terminal's frames, for a cast),
+#    never a system's or a front end's;
 #  - the portable console code (src/shell/platform/interactive/, term/ and
 #    the files at the top of src/shell/platform/) is built on every system:
 #    it includes only C++ standard headers and the project's own, never a
@@ -69,6 +72,11 @@ while IFS= read -r file; do
     fi
     while IFS= read -r inc; do
         case "$k:$inc" in
+        game:shell/platform/interactive/* | game:shell/platform/term/*)
+            case "$file" in
+            ./shell/record/*) ;;
+            *) complain "$file: #include \"$inc\" is below the seam (the consoles' own header); use the seam's interface" ;;
+            esac ;;
         game:shell/platform/*/*) complain "$file: #include \"$inc\" is below the seam (a system's, a front end's or the consoles' own header); use the seam's interface" ;;
         portable:shell/platform/system/* | portable:shell/platform/frontend/*)
             complain "$file: #include \"$inc\" is a system's or a front end's header; portable code sits above them" ;;

@@ -234,7 +234,10 @@ class Worker:
             if os.path.exists(dst) and open(src, "rb").read() == open(dst, "rb").read():
                 continue
             os.makedirs(os.path.dirname(dst), exist_ok=True)
-            shutil.copy2(src, dst)
+            # A new modification time, never the worktree's: an object built
+            # from a mutant later than that would otherwise be taken as current.
+            shutil.copyfile(src, dst)
+            shutil.copymode(src, dst)
         code, _ = run(["cmake", "--preset", "default"], self.dir, None, self.log)
         if code != 0 or not self.build(None):
             sys.exit("the unmutated copy %s does not build: see %s" % (self.dir, self.log))
@@ -281,21 +284,34 @@ def main():
                     help="run again only the mutants that survived in this results file (after adding tests)")
     ap.add_argument("--fresh", action="store_true", help="copy and build the worktree again")
     ap.add_argument("--results", help="where the results go (default build/mutate/results.txt)")
+    ap.add_argument("--skip", action="append", default=[], metavar="RESULTS",
+                    help="leave out the mutants already run in this results file (to sample further)")
     args = ap.parse_args()
 
     ms = []
     for p in sources(args.paths):
         ms += mutants_of(p, open(p, encoding="utf-8").read())
     total = len(ms)
+    def listed(path, verdict):
+        found = set()
+        for line in open(path, encoding="utf-8"):
+            m = re.match(r"(.+?):(\d+)(?::(\d+))?: (.+): (%s)$" % verdict, line.strip())
+            if m:
+                found.add((m.group(1), int(m.group(2)), int(m.group(3)) if m.group(3) else None, m.group(4)))
+        return found
+
+    def among(m, found):
+        return (m.path, m.line, m.col + 1, m.what) in found or (m.path, m.line, None, m.what) in found
+
+    done = set()
+    for path in args.skip:
+        done |= listed(path, ".+")
+    ms = [m for m in ms if not among(m, done)]
     if args.sample:
         ms = sorted(ms, key=Mutant.rank)[:args.sample]
     if args.survivors:
-        alive = set()
-        for line in open(args.survivors, encoding="utf-8"):
-            m = re.match(r"(.+?):(\d+)(?::(\d+))?: (.+): survived$", line.strip())
-            if m:
-                alive.add((m.group(1), int(m.group(2)), int(m.group(3)) if m.group(3) else None, m.group(4)))
-        ms = [m for m in ms if (m.path, m.line, m.col + 1, m.what) in alive or (m.path, m.line, None, m.what) in alive]
+        alive = listed(args.survivors, "survived")
+        ms = [m for m in ms if among(m, alive)]
     # In file order, so a copy rebuilds one file after another.
     ms.sort(key=lambda m: (m.path, m.line, m.col, m.what))
     if args.list:

@@ -9,16 +9,10 @@ using layout::Kind;
 
 namespace {
 
-void red_line(Handle h, std::string_view line) {
-    sayln(h, 12, line);
-    colorclear(h);
-    pause();
-}
-
 // One entry of a copy, `e` being what it is. Only regular files are read
 // (a pipe or a device could hang the game) and links are never followed,
-// so a copy takes nothing from outside the folder; like a folder two
-// levels deep, they are skipped without counting as a failure. A name just
+// so a copy takes nothing from outside the folder; like a folder deeper
+// than an account, they are skipped without counting as a failure. A name just
 // listed that cannot be looked at is a failed copy, never a file left out.
 bool copy_entry(Entry e, const std::string& from, const std::string& to) {
     if (e == Entry::missing) return false;
@@ -64,23 +58,18 @@ bool copy_account(const std::string& from, const std::string& to) {
 }
 
 void download(Handle h) {
-    cls();
+    cls(h);
     say(h, 8, "===== 下载存档&导入存档 =====\n");
-    say(h, 1, "请分别输入用户名与密码进行信息验证：\n");
-    colorclear(h);
-    std::string name = read_word(true);
+    std::string name = ask(h, "请分别输入用户名与密码进行信息验证：\n");
     Secret pw;
-    pw.text = read_word(false);
-    switch (check_access(name, pw.text)) {
-    case AccessCheck::no_account: return red_line(h, "\n操作失败：该用户不存在");
-    case AccessCheck::no_password_file: return red_line(h, "\n操作失败：密码文件丢失或不存在");
-    case AccessCheck::wrong_password: return red_line(h, "\n操作失败：用户所对应的权限密码错误");
-    case AccessCheck::granted: break;
-    }
+    pw.text = read_word(h, false);
+    std::string_view why = refusal(check_access(name, pw.text), "\n操作失败：该用户不存在",
+                                   "\n操作失败：密码文件丢失或不存在", "\n操作失败：用户所对应的权限密码错误");
+    if (!why.empty()) return refuse(h, why);
     sayln(h, 10, "\n验证成功，按任意键继续");
     colorclear(h);
-    pause();
-    cls();
+    pause(h);
+    cls(h);
 
     say(h, 8, "===== 选择操作 =====\n");
     colorclear(h);
@@ -88,10 +77,10 @@ void download(Handle h) {
     out_text(h, "2、读入存档（导入至游戏./user目录）\n");
     say(h, 1, "请输入数字选择操作：");
     colorclear(h);
-    int choice = read_menu_number();
+    int choice = read_menu_number(h);
     if (choice != 1 && choice != 2) {
         sayln(h, 12, "\n输入无效");
-        pause();
+        pause(h);
         return;
     }
 
@@ -101,23 +90,23 @@ void download(Handle h) {
         endl(h);
     }
     std::string desktop = desktop_dir();
-    if (desktop.empty()) return red_line(h, "\n操作失败：未找到桌面文件夹");
+    if (desktop.empty()) return refuse(h, "\n操作失败：未找到桌面文件夹");
     std::string folder = layout::path(Kind::backup, fs_name(name), desktop);
 
     if (choice == 1) {
         if (!replace_whole(desktop, fs_name(name), account_dir(name)))
-            return red_line(h, "\n操作失败：存档未能完整复制到桌面");
+            return refuse(h, "\n操作失败：存档未能完整复制到桌面");
         sayln(h, 10, "\n存档已下载至桌面");
-        pause();
+        pause(h);
         return;
     }
 
     // A folder no other system could hold is not brought in.
-    if (!name_portable(name) || !isDirExist(folder)) return red_line(h, "\n桌面未找到对应备份文件夹，导入失败");
+    if (!name_portable(name) || !isDirExist(folder)) return refuse(h, "\n桌面未找到对应备份文件夹，导入失败");
     if (!replace_whole(layout::path(Kind::accounts), fs_name(name), folder))
-        return red_line(h, "\n操作失败：存档未能完整导入");
+        return refuse(h, "\n操作失败：存档未能完整导入");
     sayln(h, 10, "\n存档已导入至./user目录");
-    pause();
+    pause(h);
 }
 
 }  // namespace dd

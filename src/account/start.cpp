@@ -6,37 +6,49 @@
 
 namespace dd {
 
-namespace {
+std::string ask(Handle h, std::string_view prompt, bool echo) {
+    say(h, 1, prompt);
+    colorclear(h);
+    return read_word(h, echo);
+}
 
-bool fail(Handle h, std::string_view line) {
+void refuse(Handle h, std::string_view line) {
     sayln(h, 12, line);
     colorclear(h);
-    pause();
-    return false;
+    pause(h);
 }
+
+std::string_view refusal(AccessCheck check, std::string_view no_account, std::string_view no_password_file,
+                         std::string_view wrong_password) {
+    switch (check) {
+    case AccessCheck::no_account: return no_account;
+    case AccessCheck::no_password_file: return no_password_file;
+    case AccessCheck::wrong_password: return wrong_password;
+    case AccessCheck::granted: break;
+    }
+    return {};
+}
+
+namespace {
 
 // One login attempt; true when it succeeded.
 bool try_login(Handle h) {
-    cls();
+    cls(h);
     logo(h);
     say(h, 8, "===== 用户登录 =====\n");
-    say(h, 1, "请输入用户名: ");
-    colorclear(h);
-    std::string name = read_word(true);
-    say(h, 1, "请输入账号对应的密码: ");
-    colorclear(h);
+    std::string name = ask(h, "请输入用户名: ");
     Secret pw;
-    pw.text = read_word(false);
+    pw.text = ask(h, "请输入账号对应的密码: ", false);
     say(h, 1, "是否同意游戏联网检查更新(0/1)：");
     colorclear(h);
     // Asked before any check, so a failed login sets it too.
-    ly = read_menu_number();
+    ly = read_menu_number(h);
 
-    switch (check_access(name, pw.text)) {
-    case AccessCheck::no_account: return fail(h, "\n登录失败：该用户目录不存在");
-    case AccessCheck::no_password_file: return fail(h, "\n登录失败：密码文件读取失败");
-    case AccessCheck::wrong_password: return fail(h, "\n登录失败：密码错误");
-    case AccessCheck::granted: break;
+    std::string_view why = refusal(check_access(name, pw.text), "\n登录失败：该用户目录不存在",
+                                   "\n登录失败：密码文件读取失败", "\n登录失败：密码错误");
+    if (!why.empty()) {
+        refuse(h, why);
+        return false;
     }
 
     sayln(h, 10, "\n玩家数据读取成功!按任意键开始游戏");
@@ -51,18 +63,18 @@ bool try_login(Handle h) {
         say(h, 12, "\n注：由于游戏在读取存档码时发现了错误，自动将您的存档码设置为");
         out_text(h, code);
         out_text(h, "\n");
-        pause();
+        pause(h);
     }
-    wait(1);
+    wait(h, 1);
     load_code(code, h);
     if (ly == 1) get_new(h);
-    pause();
+    pause(h);
     return true;
 }
 
 void back_to_start(Handle h) {
     say(h, 8, "按任意键返回开始界面...");
-    pause();
+    pause(h);
     colorclear(h);
 }
 
@@ -72,7 +84,7 @@ void game_start(Handle h) {
     // A loop, not mutual calls: any number of attempts keeps the stack flat.
     for (;;) {
         cursor(h, true);
-        cls();
+        cls(h);
         logo(h);
         sayln(h, 10, title[rnd(0, 6)]);
         sayln(h, 3, "出品:豆丁工作室");
@@ -87,7 +99,7 @@ void game_start(Handle h) {
         sayln(h, 14, "注:以上操作均在本机电脑上完成");
         sayln(h, 13, "小贴士:如果想在另一台电脑上玩,只需要下载自己的存档并上传即可!");
         colorclear(h);
-        int choice = read_menu_number();
+        int choice = read_menu_number(h);
         if (choice == 1) {
             if (try_login(h)) return;
         } else if (choice == 2) {
@@ -103,15 +115,11 @@ void login_192(Handle h) {
 }
 
 void logup_192(Handle h) {
-    cls();
+    cls(h);
     say(h, 8, "===== 用户注册 =====\n");
-    say(h, 1, "请输入用户名: ");
-    colorclear(h);
-    std::string name = read_word(true);
-    say(h, 1, "请设置登录密码: ");
-    colorclear(h);
+    std::string name = ask(h, "请输入用户名: ");
     Secret pw;
-    pw.text = read_word(false);
+    pw.text = ask(h, "请设置登录密码: ", false);
 
     if (!name_portable(name)) return back_to_start(h);
     if (name_taken(name)) {
@@ -133,7 +141,7 @@ void logup_192(Handle h) {
     }
     say(h, 10, "\n注册成功！已保存用户数据\n");
     say(h, 8, "按任意键返回主界面...");
-    pause();
+    pause(h);
     colorclear(h);
 }
 

@@ -15,7 +15,7 @@ Look difficulty_look() { return kDifficulty[difficulty >= 1 && difficulty <= 3 ?
 }  // namespace
 
 void briefing(Handle h, Look name, std::string_view rating, std::string_view countdown) {
-    cls();
+    cls(h);
     logo(h);
     put(h, name);
     endl(h);
@@ -24,7 +24,7 @@ void briefing(Handle h, Look name, std::string_view rating, std::string_view cou
     endl(h);
     sayln(h, 13, rating);
     sayln(h, 3, countdown);
-    wait(3);
+    wait(h, 3);
 }
 
 }  // namespace dd

@@ -84,12 +84,12 @@ bool can_enter(const Grid& g, Bounds b, int r, int c, Legend legend) {
     return !blocks(legend, g.at(r, c));
 }
 
-void move_step(const Grid& g, Bounds b, int& pr, int& pc, Legend legend) {
+void move_step(Handle h, const Grid& g, Bounds b, int& pr, int& pc, Legend legend) {
     static const struct {
         int key, dr, dc;
     } dirs[] = {{'D', 0, 1}, {'A', 0, -1}, {'S', 1, 0}, {'W', -1, 0}};
     for (const auto& d : dirs) {
-        if (held(d.key) && can_enter(g, b, pr + d.dr, pc + d.dc, legend)) {
+        if (held(h, d.key) && can_enter(g, b, pr + d.dr, pc + d.dc, legend)) {
             pr += d.dr;
             pc += d.dc;
         }

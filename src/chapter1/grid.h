@@ -79,6 +79,6 @@ bool can_enter(const Grid& g, Bounds b, int r, int c, Legend legend);
 
 // The move step: D, A, S, W in that order, each held key moving one cell
 // from wherever the tests before it left the player.
-void move_step(const Grid& g, Bounds b, int& pr, int& pc, Legend legend);
+void move_step(Handle h, const Grid& g, Bounds b, int& pr, int& pc, Legend legend);
 
 }  // namespace dd

@@ -41,9 +41,9 @@ bool opening(Handle h) {
         print(kOpening, h);
         out_text(h, "按任意键继续游戏");
         endl(h);
-        pause();
+        pause(h);
     }
-    cls();
+    cls(h);
     return true;
 }
 
@@ -70,8 +70,8 @@ void draw(Handle h, Level1& s) {
     colorclear(h);
 }
 
-End move(Handle, Level1& s) {
-    move_step(s.g, inner_bounds(s.g), s.pr, s.pc, kLegend);
+End move(Handle h, Level1& s) {
+    move_step(h, s.g, inner_bounds(s.g), s.pr, s.pc, kLegend);
     return End::none;
 }
 

@@ -74,7 +74,7 @@ bool free(const Level2& s, int r, int c) { return can_enter(s.g, inner_bounds(s.
 
 // A story that interrupts the turn: the turn goes on after the key.
 void interlude(Handle h, const std::string& text) {
-    cls();
+    cls(h);
     story(h, text, kContinue);
 }
 
@@ -108,12 +108,12 @@ void draw(Handle h, Level2& s) {
 
 // The moves, each under the rule in force; an ending stops the turn at once.
 End move(Handle h, Level2& s) {
-    if (held('D')) {
+    if (held(h, 'D')) {
         if (s.stage == 3 && !hard() && s.pr == 9 && s.pc == 10) return End::hole;
         if (s.stage == 2) return End::went_right;
         if (free(s, s.pr, s.pc + 1)) ++s.pc;
     }
-    if (held('A')) {
+    if (held(h, 'A')) {
         if (s.stage == 1) return End::went_left;
         if (s.stage == 2) {
             interlude(h, kWallBump);
@@ -121,7 +121,7 @@ End move(Handle h, Level2& s) {
             --s.pc;
         }
     }
-    if (held('S')) {
+    if (held(h, 'S')) {
         if (s.stage == 2) {
             if (!free(s, s.pr + 1, s.pc)) interlude(h, kWallBump);
         } else if (free(s, s.pr + 1, s.pc)) {
@@ -129,7 +129,7 @@ End move(Handle h, Level2& s) {
         }
     }
     if (s.stage == 3 && s.pr == 10 && s.pc == 10) return End::door;
-    if (held('W')) {
+    if (held(h, 'W')) {
         if (s.pr == 1 && s.pc == 1 && difficulty == 1) {
             s.stage = 2;
             s.pr = 9;
@@ -146,7 +146,7 @@ End move(Handle h, Level2& s) {
 
 // The hidden ways from one rule to the next.
 End turn(Handle h, Level2& s) {
-    if (s.stage == 2 && held('T')) {
+    if (s.stage == 2 && held(h, 'T')) {
         if (hard()) {
             interlude(h, kAntiTp);
         } else {
@@ -156,9 +156,9 @@ End turn(Handle h, Level2& s) {
         }
     }
     if (hard() && s.stage == 2) {
-        if (held('K')) ++s.k;
-        if (held('I')) ++s.i;
-        if (held('L')) ++s.l;
+        if (held(h, 'K')) ++s.k;
+        if (held(h, 'I')) ++s.i;
+        if (held(h, 'L')) ++s.l;
     }
     if (s.pr == 9 && s.pc == 1 && s.stage == 1 && difficulty >= 2) {
         interlude(h, kHollowWall);

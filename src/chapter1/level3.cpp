@@ -57,7 +57,7 @@ constexpr Cell kLegend[] = {
 Legend legend() { return Legend(kLegend).subspan(difficulty == 1 ? 1 : 0); }
 
 void fail(Handle h, const std::string& text) {
-    cls();
+    cls(h);
     story(h, text, kFailBack);
 }
 
@@ -68,7 +68,7 @@ bool is_137(int n) {
 bool opening(Handle h) {
     if (story_due(3)) {
         print(kOpening, h);
-        pause();
+        pause(h);
     }
     return true;
 }
@@ -108,23 +108,23 @@ void draw(Handle h, Level3& s) {
     colorclear(h);
 }
 
-End move(Handle, Level3& s) {
+End move(Handle h, Level3& s) {
     const Bounds b = inner_bounds(s.g);
     // D counts toward the hidden wall before it moves, so the press that
     // opens (1,4) also walks into it.
-    if (held('D') && s.pc + 1 <= b.max_col && s.presses != Level3::kIdle && ++s.presses == s.target) {
+    if (held(h, 'D') && s.pc + 1 <= b.max_col && s.presses != Level3::kIdle && ++s.presses == s.target) {
         s.g.at(1, 4) = 0;
         s.presses = Level3::kIdle;
         s.g.at(10, 1) = kStone;
     }
-    move_step(s.g, b, s.pr, s.pc, legend());
+    move_step(h, s.g, b, s.pr, s.pc, legend());
     return End::none;
 }
 
 // What the player stands on, in its order.
 End turn(Handle h, Level3& s) {
     if (s.g.at(s.pr, s.pc) == kCandy) {
-        cls();
+        cls(h);
         story(h, kCandyStory, "按任意键继续游戏");
         s.g.at(3, 1) = 0;
         s.g.at(8, 4) = kPoison;
@@ -143,7 +143,7 @@ void password(Handle h, const Level3& s) {
     print(difficulty == 1 ? kStoneEasy : kStoneHard, h);
     cursor(h, true);
     int n = 0;
-    bool ok = read_int(n);
+    bool ok = read_int(h, n);
     cursor(h, false);
     if (!ok) cinclear();
     bool right = difficulty == 3
@@ -153,7 +153,7 @@ void password(Handle h, const Level3& s) {
         fail(h, kWrongStory);
         return;
     }
-    cls();
+    cls(h);
     print(kRightStory, h);
     reward_then_prompt(h, 3, 10, "按任意键返回首页");
 }

@@ -82,28 +82,28 @@ End shown(Handle, Level4& s) {
 
 // No wall tests: the columns keep inside the ring, and the spike test ends
 // the level before a row leaves the grid.
-End move(Handle, Level4& s) {
+End move(Handle h, Level4& s) {
     const Bounds b = inner_bounds(s.g);
-    if (held('A') && s.pc - 1 >= 1) --s.pc;
-    if (held('D') && s.pc + 1 <= b.max_col) ++s.pc;
-    if (held('W')) --s.pr;
-    if (held('S')) ++s.pr;
+    if (held(h, 'A') && s.pc - 1 >= 1) --s.pc;
+    if (held(h, 'D') && s.pc + 1 <= b.max_col) ++s.pc;
+    if (held(h, 'W')) --s.pr;
+    if (held(h, 'S')) ++s.pr;
     return End::none;
 }
 
-End turn(Handle, Level4& s) {
+End turn(Handle h, Level4& s) {
     const bool easy = difficulty == 1;
-    if (held('1') && s.code <= 1 && easy) ++s.code;
-    if (held('3') && s.code == 2 && easy) ++s.code;
-    if (held('2') && s.tv_on && difficulty == 2) {
+    if (held(h, '1') && s.code <= 1 && easy) ++s.code;
+    if (held(h, '3') && s.code == 2 && easy) ++s.code;
+    if (held(h, '2') && s.tv_on && difficulty == 2) {
         s.benben = Level4::Benben::argued;
         s.g.at(7, 10) = kBenben;
     }
     if (under(s) == kBenben) s.benben = Level4::Benben::met;
-    if (held('K') && under(s) == kBenben) return End::won;
+    if (held(h, 'K') && under(s) == kBenben) return End::won;
     if (under(s) == kTv) s.tv_seen = true;
-    if (held('E') && s.tv_seen) {
-        cls();
+    if (held(h, 'E') && s.tv_seen) {
+        cls(h);
         s.tv_on = true;
     }
     if (under(s) == 2) return End::won;
@@ -118,7 +118,7 @@ void ending(Handle h, Level4&, End end) {
     if (end == End::spiked) {
         sayln(h, 14, "你被尖刺扎成了刺猬,通关失败\n按任意键返回首页");
         colorclear(h);
-        pause();
+        pause(h);
         return;
     }
     if (difficulty == 1)

@@ -61,13 +61,13 @@ void draw(Handle h, Level5& s) {
     });
 }
 
-End move(Handle, Level5& s) {
-    move_step(s.g, outer_bounds(s.g), s.pr, s.pc, kLegend);
+End move(Handle h, Level5& s) {
+    move_step(h, s.g, outer_bounds(s.g), s.pr, s.pc, kLegend);
     if (s.shot == Level5::Shot::blast) {
-        wait(1);
+        wait(h, 1);
         return End::blast;
     }
-    if (shop[0] == 1 && level5_shot_hits(s)) s.shot = Level5::Shot::fired;
+    if (shop[0] == 1 && level5_shot_hits(h, s)) s.shot = Level5::Shot::fired;
     return End::none;
 }
 
@@ -103,14 +103,14 @@ void blast_ending(Handle h) {
         out_text(h, row);
         endl(h);
     }
-    wait(1);
-    cls();
+    wait(h, 1);
+    cls(h);
     print("能量弹枪射出的光束把整个矩阵连同怪物一起炸上了天!* 看来你果然不是第一次玩了 "
           "恭喜获得成就:['钞'能力的力量!] 另外还有一笔金币奖励!",
           h);
     get_coin(h, 10);
     ac[2] = 1;
-    pause();
+    pause(h);
 }
 
 void door_ending(Handle h, const Level5& s) {
@@ -126,7 +126,7 @@ void door_ending(Handle h, const Level5& s) {
             endl(h);
         }
     });
-    pause();
+    pause(h);
 }
 
 Level5 start() {
@@ -145,7 +145,7 @@ const char kOpening[] =
 
 bool opening(Handle h) {
     if (story_due(5)) story(h, kOpening, "按任意键继续游戏");
-    cls();
+    cls(h);
     return true;
 }
 
@@ -182,12 +182,12 @@ bool level5_monster_step(Level5& s) {
     return s.g.at(s.pr, s.pc) == kMonster;
 }
 
-bool level5_shot_hits(const Level5& s) {
+bool level5_shot_hits(Handle h, const Level5& s) {
     const int dr = s.mr - s.pr, dc = s.mc - s.pc;
-    if (dr == 0 && (dc == 1 || dc == 2) && GUN_D()) return true;
-    if (dr == 0 && (dc == -1 || dc == -2) && GUN_A()) return true;
-    if (dc == 0 && (dr == 1 || dr == 2) && GUN_S()) return true;
-    if (dc == 0 && (dr == -1 || dr == -2) && GUN_W()) return true;
+    if (dr == 0 && (dc == 1 || dc == 2) && GUN_D(h)) return true;
+    if (dr == 0 && (dc == -1 || dc == -2) && GUN_A(h)) return true;
+    if (dc == 0 && (dr == 1 || dr == 2) && GUN_S(h)) return true;
+    if (dc == 0 && (dr == -1 || dr == -2) && GUN_W(h)) return true;
     return false;
 }
 

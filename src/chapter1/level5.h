@@ -31,6 +31,6 @@ bool level5_monster_step(Level5& s);
 
 // The gun: whether a shot fired now hits the monster (Ctrl+direction held,
 // the monster one or two cells away in that direction).
-bool level5_shot_hits(const Level5& s);
+bool level5_shot_hits(Handle h, const Level5& s);
 
 }  // namespace dd

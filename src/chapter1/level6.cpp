@@ -56,8 +56,8 @@ void elevator(Handle h, Level6& s, End) {
     set_cells(g, {{13, 11}, {13, 12}, {13, 13}}, 3);
     draw_grid(h, g, s.pr, s.pc, kFrameLegend);
 
-    wait(1);
-    cls();
+    wait(h, 1);
+    cls(h);
     ++s.pr;
     set_cells(g, {{10, 11}, {10, 12}, {10, 13}}, 0);
     set_cells(g, {{11, 11}, {11, 13}}, 3);
@@ -66,13 +66,13 @@ void elevator(Handle h, Level6& s, End) {
     g.at(13, 12) = 0;
     draw_grid(h, g, s.pr, s.pc, kFrameLegend);
 
-    wait(1);
-    cls();
+    wait(h, 1);
+    cls(h);
     ++s.pr;
     set_cells(g, {{11, 11}, {11, 12}, {11, 13}}, 0);
     g.at(12, 12) = 2;
     draw_grid(h, g, s.pr, s.pc, kFrameLegend);
-    wait(1);
+    wait(h, 1);
 
     reward_then_key(h, 6, 10);
 }
@@ -83,15 +83,15 @@ Level6 start() {
     return s;
 }
 
-End turn(Handle, Level6& s) {
+End turn(Handle h, Level6& s) {
     Grid& g = s.g;
     const bool easy = difficulty == 1;
     // Code 3, the elevator's sides, stops only a move down.
-    if (held('D') && s.pc + 1 <= kBounds.max_col && g.at(s.pr, s.pc + 1) != 1) ++s.pc;
-    if (held('A') && s.pc - 1 >= 1 && g.at(s.pr, s.pc - 1) != 1) --s.pc;
-    if (held('S') && s.pr + 1 <= kBounds.max_row && g.at(s.pr + 1, s.pc) != 1 && g.at(s.pr + 1, s.pc) != 3) ++s.pr;
+    if (held(h, 'D') && s.pc + 1 <= kBounds.max_col && g.at(s.pr, s.pc + 1) != 1) ++s.pc;
+    if (held(h, 'A') && s.pc - 1 >= 1 && g.at(s.pr, s.pc - 1) != 1) --s.pc;
+    if (held(h, 'S') && s.pr + 1 <= kBounds.max_row && g.at(s.pr + 1, s.pc) != 1 && g.at(s.pr + 1, s.pc) != 3) ++s.pr;
     // The shortcut into the top wall exists on normal and hard only.
-    if (held('W') && ((s.pr - 1 >= 1 && g.at(s.pr - 1, s.pc) != 1) || (!easy && s.pr == 1 && s.pc == 5))) --s.pr;
+    if (held(h, 'W') && ((s.pr - 1 >= 1 && g.at(s.pr - 1, s.pc) != 1) || (!easy && s.pr == 1 && s.pc == 5))) --s.pr;
 
     if (easy && s.pr == 6 && s.pc == 13) {
         g.at(7, 13) = 1;
@@ -131,7 +131,7 @@ End shown(Handle h, Level6& s) {
     endl(h);
     s.pr = 1;
     s.pc = 1;
-    pause();
+    pause(h);
     return End::again;
 }
 

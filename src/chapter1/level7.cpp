@@ -74,14 +74,14 @@ void draw(Handle h, Level7& s) {
     });
 }
 
-bool misfire_chord() { return GUN_A() || GUN_W() || GUN_D() || GUN_S(); }
+bool misfire_chord(Handle h) { return GUN_A(h) || GUN_W(h) || GUN_D(h) || GUN_S(h); }
 
-bool shot_hits(const Level7& s) {
+bool shot_hits(Handle h, const Level7& s) {
     const std::int64_t dr = s.br - s.pr, dc = s.bc - s.pc;
-    if (dr == 0 && (dc == 1 || dc == 2) && s.boss == Level7::Boss::awake && GUN_D()) return true;
-    if (dr == 0 && (dc == -1 || dc == -2) && GUN_A()) return true;
-    if (dc == 0 && (dr == 1 || dr == 2) && GUN_S()) return true;
-    if (dc == 0 && (dr == -1 || dr == -2) && GUN_W()) return true;
+    if (dr == 0 && (dc == 1 || dc == 2) && s.boss == Level7::Boss::awake && GUN_D(h)) return true;
+    if (dr == 0 && (dc == -1 || dc == -2) && GUN_A(h)) return true;
+    if (dc == 0 && (dr == 1 || dr == 2) && GUN_S(h)) return true;
+    if (dc == 0 && (dr == -1 || dr == -2) && GUN_W(h)) return true;
     return false;
 }
 
@@ -110,8 +110,8 @@ void wake(Level7& s) {
 }
 
 // The first hit decides: the overflow wins, anything else breaks rule 3.
-void shoot(Level7& s) {
-    if (shot_hits(s)) {
+void shoot(Handle h, Level7& s) {
+    if (shot_hits(h, s)) {
         s.shots = add(s.shots, 1);
         s.ammo = add(s.ammo, -1);
     }
@@ -130,7 +130,7 @@ void shoot(Level7& s) {
 }
 
 End turn(Handle h, Level7& s) {
-    move_step(s.g, outer_bounds(s.g), s.pr, s.pc, kLegend);
+    move_step(h, s.g, outer_bounds(s.g), s.pr, s.pc, kLegend);
     int& under = s.g.at(s.pr, s.pc);
     if (under == kFlashlight) {
         // Picking it up takes the whole turn.
@@ -146,7 +146,7 @@ End turn(Handle h, Level7& s) {
 
     chase(s);
     wake(s);
-    shoot(s);
+    shoot(h, s);
 
     if (s.g.at(s.pr, s.pc) == kSpike) return End::spiked;
     if (s.pr == s.mr && s.pc == s.mc) {
@@ -160,7 +160,7 @@ End turn(Handle h, Level7& s) {
         endl(h);
         out_text(h, "你被怪物抓住了");
         endl(h);
-        wait(2);
+        wait(h, 2);
     }
     return End::none;
 }
@@ -182,7 +182,7 @@ bool opening(Handle h) {
         sayln(h, 12, "通过此关需要商品[能量弹枪],请先前往商店购买");
         sayln(h, 13, "作者的提醒:这关都叫做boss关了,你以为你赤手空拳可以打败boss吗?上一边去!");
         colorclear(h);
-        wait(2);
+        wait(h, 2);
         return false;
     }
     if (story_due(7)) story(h, kOpening, "按任意键开始挑战!");
@@ -192,20 +192,21 @@ bool opening(Handle h) {
 End shown(Handle h, Level7& s) {
     // A weapon chord still held from the last key press, before the boss is
     // awake, blows up in the player's hands.
-    if (s.boss == Level7::Boss::waiting && misfire_chord()) {
-        wait(2);
-        cls();
+    if (s.boss == Level7::Boss::waiting && misfire_chord(h)) {
+        wait(h, 2);
+        cls(h);
         story(h, "你试图用能量手枪打破规则2 结果手枪在你手里炸了,你被炸回了复活点......", "按任意键继续游戏");
         s.pr = 1;
         s.pc = 1;
         return End::again;
     }
     if (s.ammo != kInfinite && s.boss != Level7::Boss::lost) return End::none;
-    wait(2);
+    wait(h, 2);
     return s.ammo == kInfinite ? End::won : End::lost;
 }
 
 void win(Handle h) {
+    marker(Marker::chapter_end, 1);
     print("正当你为负数的子弹发愁时,数据突然溢出,子弹变成了无穷多!* "
           "你一举打败了boss,身后的尖刺却越逼越近 你冲进大门,掉进了一根巨大的管道里 "
           "这是哪里?又该怎么出去呢?* 敬请期待:[第二章节:管道追踪]",

@@ -39,7 +39,7 @@ typename S::End take_turn(const Level<S>& level, Handle h, S& s) {
     using End = typename S::End;
     End end = level.move ? level.move(h, s) : End::none;
     if (end != End::none) return end;
-    if (exit()) return End::left;
+    if (exit(h)) return End::left;
     return level.turn(h, s);
 }
 
@@ -47,22 +47,23 @@ typename S::End take_turn(const Level<S>& level, Handle h, S& s) {
 template <class S>
 void play(const Level<S>& level, Handle h) {
     using End = typename S::End;
-    cls();
+    cls(h);
     if (!level.opening(h)) return;
     S s = level.start();
     for (;;) {
-        cls();
+        cls(h);
         if (level.status) level.status(h, s);
         level.draw(h, s);
         End end = level.shown ? level.shown(h, s) : End::none;
         if (end == End::again) continue;
         if (end == End::none) {
-            pause();
+            pause(h);
             end = take_turn(level, h, s);
         }
         if (end == End::left) return;
         if (end != End::none) {
-            cls();
+            marker(Marker::over);
+            cls(h);
             level.ending(h, s, end);
             return;
         }

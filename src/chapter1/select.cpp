@@ -68,6 +68,7 @@ void level_line(Handle h, int n) {
 }
 
 void brief_and_play(Handle h, int n) {
+    marker(Marker::level, n);
     briefing(h, {7, kLevelName[n - 1]}, kRating[n - 1][difficulty_index()],
              n == 7 ? kCountdownBoss : kCountdown);
     kLevels[n - 1](h);
@@ -77,7 +78,7 @@ void brief_and_play(Handle h, int n) {
 
 void ch_case1(Handle h) {
     for (;;) {
-        cls();
+        cls(h);
         sayln(h, 8, kAdventure);
         colorclear(h);
         for (int n = 1; n <= 7; ++n) level_line(h, n);
@@ -87,17 +88,17 @@ void ch_case1(Handle h) {
         sayln(h, 9, kTipKeys);
         endl(h);
         colorclear(h);
-        pause();
+        pause(h);
 
         // First match wins; a level whose predecessor is not cleared counts
         // as no match, so the tests go on.
         for (int n = 1; n <= 7; ++n) {
-            if (held(kLevelKeys[n - 1]) && (n == 1 || cs[1] > n - 2)) {
+            if (held(h, kLevelKeys[n - 1]) && (n == 1 || cs[1] > n - 2)) {
                 brief_and_play(h, n);
                 return;
             }
         }
-        if (held('B')) return;
+        if (held(h, 'B')) return;
     }
 }
 

@@ -8,6 +8,7 @@ namespace dd {
 bool story_due(int n) { return cs[1] == n - 1 && hide_story == 0; }
 
 bool first_clear(Handle h, int n, int amount, const std::function<void()>& before_write) {
+    marker(Marker::cleared, n);
     if (cs[1] != n - 1) return false;
     cs[1] = n;
     pay_and_save(h, amount, n, 0, before_write);
@@ -16,7 +17,7 @@ bool first_clear(Handle h, int n, int amount, const std::function<void()>& befor
 
 void reward_then_key(Handle h, int n, int amount) {
     first_clear(h, n, amount);
-    pause();
+    pause(h);
 }
 
 void reward_then_prompt(Handle h, int n, int amount, std::string_view prompt) {
@@ -24,7 +25,7 @@ void reward_then_prompt(Handle h, int n, int amount, std::string_view prompt) {
     endl(h);
     out_text(h, prompt);
     endl(h);
-    pause();
+    pause(h);
 }
 
 }  // namespace dd

@@ -40,7 +40,7 @@ const char* const WRONG =
 
 void case8(Handle h) {
     using flight::Outcome;
-    cls();
+    cls(h);
     print(OPENING, h);
 
     flight::Flight fl = flight::start(test_2_8);
@@ -50,24 +50,27 @@ void case8(Handle h) {
     // every build.
     std::int64_t step = 0;
     for (;;) {
-        cls();
+        cls(h);
         flight::frame(h, fl);
         if (fl.first) {
             fl.first = false;
-            pause();
-            step = console().steady_ms();
+            pause(h);
+            step = h->steady_ms();
         }
         end = flight::judge(fl, difficulty);
         if (end != Outcome::none) break;
-        if (exit()) return;
-        flight::advance(fl, held('W'));
+        if (exit(h)) return;
+        flight::advance(fl, held(h, 'W'));
         step += 50;
-        console().sleep_until(step);
+        h->sleep_until(step);
     }
 
-    cls();
+    marker(Marker::over);
+    if (end == Outcome::exit) marker(Marker::cleared, 8);
+    cls(h);
     switch (end) {
     case Outcome::exit:
+        marker(Marker::chapter_end, 2);
         print(EXIT, h);
         color(h, 14);
         endl(h);
@@ -78,7 +81,7 @@ void case8(Handle h) {
             pay_and_save(h, 15, 7, 1);
             cs[2] = 1;
         }
-        pause();
+        pause(h);
         break;
     case Outcome::wrong: story(h, WRONG, "按任意键返回首页"); break;
     default: story(h, CRASH, "按任意键返回首页"); break;

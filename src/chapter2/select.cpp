@@ -16,7 +16,7 @@ void brief(Handle h) {
 
 void ch_case2(Handle h) {
     for (;;) {
-        cls();
+        cls(h);
         sayln(h, 8, "开始冒险吧!");
         colorclear(h);
         if (cs[2] > 0) {
@@ -30,14 +30,15 @@ void ch_case2(Handle h) {
         sayln(h, 9, "如果想游玩关卡,请按下关卡编号-4对应的数字按键\n小贴士:单击按键B即可返回首页!");
         endl(h);
         colorclear(h);
-        pause();
+        pause(h);
         // Level 8 is number 8, chosen with 8 - 4; it opens with chapter 1 done.
-        if (held('4') && cs[1] >= 7) {
+        if (held(h, '4') && cs[1] >= 7) {
+            marker(Marker::level, 8);
             brief(h);
             case8(h);
             return;
         }
-        if (held('B')) return;
+        if (held(h, 'B')) return;
     }
 }
 

@@ -13,7 +13,7 @@
 namespace dd {
 
 void main_menu_draw(Handle h) {
-    cls();
+    cls(h);
     logo(h);
     sayln(h, 8, "请选择想要游玩的章节:");
     if (cs[1] > 6)
@@ -53,9 +53,9 @@ void main_menu_draw(Handle h) {
 void main_menu_pass(Handle h) {
     srand(static_cast<unsigned>(h->wall_time()));
     main_menu_draw(h);
-    pause();
+    pause(h);
     // Independent tests: every held key acts, each asked when it is reached.
-    if (held('0')) {
+    if (held(h, '0')) {
         std::string code = out(coin, cs[1], cs[2], ac, shop);
         if (save_code(h, code)) {
             say(h, 4, "./file/userdata.txt修改已生效:");
@@ -63,35 +63,35 @@ void main_menu_pass(Handle h) {
             endl(h);
             colorclear(h);
         }
-        wait(1);
+        wait(h, 1);
     }
-    if (held('9')) {
-        cls();
+    if (held(h, '9')) {
+        cls(h);
         atimet(h);
     }
-    if (Ctrl_E()) {
-        cls();
+    if (Ctrl_E(h)) {
+        cls(h);
         ctrl(h);
     }
-    if (exit()) {
-        cls();
+    if (exit(h)) {
+        cls(h);
         notice(h);
     }
-    if (held('1')) {
-        cls();
+    if (held(h, '1')) {
+        cls(h);
         ch_case1(h);
     }
-    if (held('2')) {
-        cls();
+    if (held(h, '2')) {
+        cls(h);
         ch_case2(h);
     }
-    if (held('C')) {
-        cls();
+    if (held(h, 'C')) {
+        cls(h);
         cmd(h);
     }
-    if (held('G')) h->open_url(site_base() + "/bqz/down.html");
-    if (held('S')) {
-        cls();
+    if (held(h, 'G')) h->open_url(site_base() + "/bqz/down.html");
+    if (held(h, 'S')) {
+        cls(h);
         shop_list(h);
     }
     if (ly == 1) get_new(h);

@@ -23,14 +23,14 @@ namespace {
 
 void bad_data(Handle h) {
     sayln(h, 12, "读入数据错误,请检查你的输入");
-    wait(1);
+    wait(h, 1);
     colorclear(h);
 }
 
 // The orderly stop: the error line stays on screen, the run ends with 1.
 [[noreturn]] void bad_format(Handle h) {
     sayln(h, 12, "读入存档码格式错误,代码:0x01");
-    wait(1);
+    wait(h, 1);
     colorclear(h);
     throw plat::Stop{1, ""};
 }

@@ -35,7 +35,7 @@ void atimet(Handle h) {
     endl(h);
     out_text(h, "按任意键返回首页");
     endl(h);
-    pause();
+    pause(h);
 }
 
 }  // namespace dd

@@ -50,12 +50,13 @@ std::string save_rules() {
 }  // namespace
 
 void cmd(Handle h) {
+    marker(Marker::console);
     cursor(h, true);
     for (;;) {
-        cls();
+        cls(h);
         sayln(h, 8, "控制台(请输入指令)");
         color(h, 7);
-        const std::string word = read_word(true);
+        const std::string word = read_word(h, true);
         if (word == "/exit") return;
 
         const Command* hit = nullptr;
@@ -74,7 +75,7 @@ void cmd(Handle h) {
             }
             if (hit->debug_mode) test_2_8 = hit->debug_mode;
         }
-        pause();
+        pause(h);
     }
 }
 

@@ -31,7 +31,7 @@ void notice(Handle h) {
     const std::string text[2] = {notice_in(1), notice_in(2)};
     int page = 1;
     for (;;) {
-        cls();
+        cls(h);
         for (const NoticePiece& p : render_notice(text[page - 1])) {
             switch (p.kind) {
                 case NoticePiece::Kind::attr: color(h, p.attr); break;
@@ -42,10 +42,10 @@ void notice(Handle h) {
         endl(h);
         out_text(h, "<- A 上一页 | 下一页 D ->\n按任意键返回首页");
         endl(h);
-        pause();
-        if (held('A'))
+        pause(h);
+        if (held(h, 'A'))
             page = page == 1 ? 2 : page - 1;
-        else if (held('D'))
+        else if (held(h, 'D'))
             page = page == 2 ? 1 : page + 1;
         else
             return;

@@ -12,7 +12,7 @@ void mark_if(Handle h, bool chosen) {
 }
 
 void draw_page1(Handle h) {
-    cls();
+    cls(h);
     sayln(h, 8, "控制台(第1页)");
     say(h, 10, "1.简单模式");
     mark_if(h, difficulty == 1);
@@ -35,7 +35,7 @@ void draw_page1(Handle h) {
 }
 
 void draw_page2(Handle h) {
-    cls();
+    cls(h);
     sayln(h, 8, "控制台(第2页)");
     sayln(h, 10, "游戏剧情设置:剧情显示调节(0/1)");
     sayln(h, 12, hide_story == 0 ? "目前状态:显示剧情" : "目前状态:不显示剧情");
@@ -55,18 +55,18 @@ void ctrl(Handle h) {
     for (;;) {
         if (page == 1) {
             draw_page1(h);
-            pause();
-            if (held('1')) {
+            pause(h);
+            if (held(h, '1')) {
                 difficulty = 1;
-            } else if (held('2')) {
+            } else if (held(h, '2')) {
                 difficulty = 2;
-            } else if (held('3')) {
+            } else if (held(h, '3')) {
                 difficulty = 3;
-            } else if (held('D')) {
+            } else if (held(h, 'D')) {
                 page = 2;
-            } else if (held('B')) {
+            } else if (held(h, 'B')) {
                 return;
-            } else if (held('T')) {
+            } else if (held(h, 'T')) {
                 login_192(h);
                 return;
             } else {
@@ -74,18 +74,18 @@ void ctrl(Handle h) {
             }
         } else {
             draw_page2(h);
-            pause();
-            if (held('0')) {
+            pause(h);
+            if (held(h, '0')) {
                 hide_story = 0;
-            } else if (held('1')) {
+            } else if (held(h, '1')) {
                 hide_story = 1;
-            } else if (held('Y')) {
+            } else if (held(h, 'Y')) {
                 show_all_levels = 1;
-            } else if (held('N')) {
+            } else if (held(h, 'N')) {
                 show_all_levels = 0;
-            } else if (held('A')) {
+            } else if (held(h, 'A')) {
                 page = 1;
-            } else if (held('B')) {
+            } else if (held(h, 'B')) {
                 return;
             }
         }

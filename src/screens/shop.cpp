@@ -6,12 +6,17 @@ namespace dd {
 
 namespace {
 
-void goods(Handle h) {
-    say(h, shop[0] != 0 ? 11 : 8, "商品1:[能量弹枪]");
+// An item's name (colour 11 once bought, else 8) and its grade.
+void item_head(Handle h, bool bought, std::string_view name, int grade_attr, std::string_view grade) {
+    say(h, bought ? 11 : 8, name);
     endl(h);
     say(h, 7, "能力值:");
-    say(h, 4, "C");
+    say(h, grade_attr, grade);
     endl(h);
+}
+
+void goods(Handle h) {
+    item_head(h, shop[0] != 0, "商品1:[能量弹枪]", 4, "C");
     say(h, 7, "描述:新手必备远程武器,价格便宜,子弹还能化为能量体穿墙攻击,买到就是赚到!\n使用方法:按下Ctrl+想要发射子弹的方向(如Ctrl+W,Ctrl+D)即可直接击中对应方向的敌人\n射程:");
     say(h, 4, "很近(2格)");
     endl(h);
@@ -22,11 +27,7 @@ void goods(Handle h) {
     endl(h);
     endl(h);
 
-    say(h, shop[1] != 0 ? 11 : 8, "商品2:[能量护盾]");
-    endl(h);
-    say(h, 7, "能力值:");
-    say(h, 6, "B");
-    endl(h);
+    item_head(h, shop[1] != 0, "商品2:[能量护盾]", 6, "B");
     say(h, 7, "描述:新手必备的防御器具,让你进可攻,退可守!");
     endl(h);
     out_text(h, "价格:");
@@ -40,9 +41,10 @@ void goods(Handle h) {
 }  // namespace
 
 void shop_list(Handle h) {
-    cls();
+    marker(Marker::shop);
+    cls(h);
     for (;;) {
-        cls();
+        cls(h);
         logo(h);
         say(h, 9, "咕噜的良心商店-童叟无欺");
         endl(h);
@@ -57,8 +59,8 @@ void shop_list(Handle h) {
         endl(h);
         goods(h);
 
-        pause();
-        if (held('1')) {
+        pause(h);
+        if (held(h, '1')) {
             if (coin >= 60 && shop[0] == 0) {
                 say(h, 10, "你成功买下了商品[能量弹枪]!");
                 coin -= 60;
@@ -68,14 +70,14 @@ void shop_list(Handle h) {
             } else {
                 say(h, 4, "金币不足,购买失败!");
             }
-        } else if (held('2')) {
+        } else if (held(h, '2')) {
             // The shield is on show only: it is never sold, whatever the balance.
             say(h, 4, "金币不足,购买失败!");
         } else {
             return;
         }
         endl(h);
-        wait(1);
+        wait(h, 1);
     }
 }
 

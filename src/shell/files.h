@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "shell/platform/files.h"
+#include "shell/platform/overrides.h"
 
 namespace dd {
 
@@ -103,6 +104,28 @@ public:
     virtual void unlock_dir(const std::string& dir) = 0;
 };
 
+// The members of Files in one list, so a service that answers them all
+// declares them with DD_FILES_CALLS(PLAT_OVERRIDE) (shell/platform/
+// overrides.h) instead of a list of its own.
+#define DD_FILES_CALLS(X)                                                                               \
+    X(std::optional<std::string>, read_file, (const std::string& p, std::size_t cap, std::string* why), \
+      (p, cap, why))                                                                                    \
+    X(bool, write_whole, (const std::string& p, std::string_view b, dd::Access a), (p, b, a))           \
+    X(dd::Entry, entry_at, (const std::string& p), (p))                                                 \
+    X(bool, is_dir, (const std::string& p), (p))                                                        \
+    X(bool, make_dir, (const std::string& p, dd::Access a), (p, a))                                     \
+    X(std::string, make_temp_dir, (const std::string& prefix), (prefix))                                \
+    X(std::optional<std::vector<std::string>>, list_dir, (const std::string& p), (p))                   \
+    X(dd::Moved, move_to_new, (const std::string& f, const std::string& t), (f, t))                     \
+    X(bool, move_over, (const std::string& f, const std::string& t), (f, t))                            \
+    X(bool, remove_file, (const std::string& p), (p))                                                   \
+    X(bool, remove_empty_dir, (const std::string& p), (p))                                              \
+    X(double, age_seconds, (const std::string& p), (p))                                                 \
+    X(bool, flush_dir, (const std::string& p), (p))                                                     \
+    X(dd::Locked, lock_dir, (const std::string& d), (d))                                                \
+    X(void, unlock_dir, (const std::string& d), (d))
+
+
 // The service in use: the system's, unless a test installed another.
 Files& files();
 // The system's own service, for decorators to forward to.
@@ -126,23 +149,7 @@ private:
 class ForwardingFiles : public Files {
 public:
     explicit ForwardingFiles(Files& inner) : inner_(inner) {}
-    std::optional<std::string> read_file(const std::string& p, std::size_t cap, std::string* why) override {
-        return inner_.read_file(p, cap, why);
-    }
-    bool write_whole(const std::string& p, std::string_view b, Access a) override { return inner_.write_whole(p, b, a); }
-    Entry entry_at(const std::string& p) override { return inner_.entry_at(p); }
-    bool is_dir(const std::string& p) override { return inner_.is_dir(p); }
-    bool make_dir(const std::string& p, Access a) override { return inner_.make_dir(p, a); }
-    std::string make_temp_dir(const std::string& prefix) override { return inner_.make_temp_dir(prefix); }
-    std::optional<std::vector<std::string>> list_dir(const std::string& p) override { return inner_.list_dir(p); }
-    Moved move_to_new(const std::string& f, const std::string& t) override { return inner_.move_to_new(f, t); }
-    bool move_over(const std::string& f, const std::string& t) override { return inner_.move_over(f, t); }
-    bool remove_file(const std::string& p) override { return inner_.remove_file(p); }
-    bool remove_empty_dir(const std::string& p) override { return inner_.remove_empty_dir(p); }
-    double age_seconds(const std::string& p) override { return inner_.age_seconds(p); }
-    bool flush_dir(const std::string& p) override { return inner_.flush_dir(p); }
-    Locked lock_dir(const std::string& d) override { return inner_.lock_dir(d); }
-    void unlock_dir(const std::string& d) override { inner_.unlock_dir(d); }
+    DD_FILES_CALLS(PLAT_FORWARD)
 
 protected:
     Files& inner_;

@@ -28,6 +28,10 @@ std::string env(const std::string& name) {
     return tap ? tap->setting(read) : read();
 }
 
+void marker(Marker m, int n) {
+    if (tap) tap->marker(m, n);
+}
+
 std::string desktop_folder() {
     auto read = [] { return plat::path_utf8(plat::desktop_folder()); };
     return tap ? tap->setting(read) : read();

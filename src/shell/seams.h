@@ -37,6 +37,14 @@ std::string env(const std::string& name);
 // The desktop folder as UTF-8 (plat::desktop_folder), or the recorded one.
 std::string desktop_folder();
 
+// Where the game has got to, for finding one's way around a recording:
+// a level, a story, the shop, the console or a chapter's end entered, a
+// level over (won or lost) and a level cleared. `n` is the level or chapter
+// where there is one. Nothing happens unless a recording or a replay listens.
+enum class Marker : unsigned char { level = 1, story, shop, console, chapter_end, over, cleared };
+inline constexpr int MARKER_KINDS = 7;
+void marker(Marker m, int n = 0);
+
 // What stands in for the platform at those seams.
 class SeamTap {
 public:
@@ -49,6 +57,7 @@ public:
     // desktop folder).
     virtual std::string setting(const std::function<std::string()>& read) = 0;
     virtual bool hash_password(const std::function<bool()>& derive) { return derive(); }
+    virtual void marker(Marker, int) {}
 };
 
 // Installs `tap` (nullptr: the platform's own again).

@@ -9,15 +9,17 @@
 
 namespace dd {
 
-// The console every screen and toolkit call goes through: one, set by main
-// (or a test) before the game runs, so a console wrapped there is wrapped
-// for every screen.
+// The console the game plays on: one, set by main (or a test) before the
+// game runs, so a console wrapped there is wrapped for every screen.
 void set_console(plat::Console* con);
 plat::Console& console();
 
-// What every screen takes, as a program for the Windows console takes its
-// output handle: it always stands for the one console above (message boxes
-// included), never for another.
+// How game code reaches that console, and the only way: every screen takes
+// it, as a program for the Windows console takes its output handle, and
+// hands it to every call that touches the console (colours, text, clears,
+// key waits, sleeps, held keys, typed input). A function's signature thus
+// says whether it can draw or wait. It always stands for the one console
+// above (message boxes included), never for another.
 class Handle {
 public:
     plat::Console* operator->() const { return &console(); }

@@ -5,11 +5,12 @@
 namespace dd {
 
 void story(Handle h, const std::string& text, std::string_view prompt) {
+    marker(Marker::story);
     print(text, h);
     endl(h);
     out_text(h, prompt);
     endl(h);
-    pause();
+    pause(h);
 }
 
 }  // namespace dd

@@ -7,9 +7,9 @@ namespace dd {
 
 void color(Handle h, int attr) { h->set_attr(attr); }
 void colorclear(Handle h) { h->set_attr(7); }
-void pause() { console().wait_key(); }
-void wait(double seconds) { console().sleep_ms(static_cast<long>(1000 * seconds)); }
-void cls() { console().clear(); }
+void pause(Handle h) { h->wait_key(); }
+void wait(Handle h, double seconds) { h->sleep_ms(static_cast<long>(1000 * seconds)); }
+void cls(Handle h) { h->clear(); }
 void cursor(Handle h, bool visible) { h->cursor(visible); }
 void out_text(Handle h, std::string_view text) { h->write(text); }
 void out_int(Handle h, long long n) { h->write(std::to_string(n)); }
@@ -37,18 +37,18 @@ void logo(Handle h) {
     colorclear(h);
 }
 
-bool held(int vk) { return console().held(vk); }
+bool held(Handle h, int vk) { return h->held(vk); }
 
 namespace {
-bool chord(int letter) { return held(plat::VK_CTRL) && held(letter); }
+bool chord(Handle h, int letter) { return held(h, plat::VK_CTRL) && held(h, letter); }
 }  // namespace
 
-bool Ctrl_E() { return chord('E'); }
-bool exit() { return chord('Z'); }
-bool GUN_W() { return chord('W'); }
-bool GUN_A() { return chord('A'); }
-bool GUN_S() { return chord('S'); }
-bool GUN_D() { return chord('D'); }
+bool Ctrl_E(Handle h) { return chord(h, 'E'); }
+bool exit(Handle h) { return chord(h, 'Z'); }
+bool GUN_W(Handle h) { return chord(h, 'W'); }
+bool GUN_A(Handle h) { return chord(h, 'A'); }
+bool GUN_S(Handle h) { return chord(h, 'S'); }
+bool GUN_D(Handle h) { return chord(h, 'D'); }
 
 void get_coin(Handle h, int amount) {
     endl(h);
@@ -89,7 +89,7 @@ int rnd(std::int64_t low, std::int64_t high) {
 }
 
 void print(std::string text, Handle h) {
-    plat::Console& con = console();
+    plat::Console& con = *h;
     color(h, 13);
     // Pace against a deadline so the per-byte error never adds up.
     std::int64_t deadline = con.steady_ms();
@@ -104,7 +104,7 @@ void print(std::string text, Handle h) {
         }
         deadline += 30;
         con.sleep_until(deadline);
-        if (exit()) {
+        if (exit(h)) {
             endl(h);
             colorclear(h);
             return;
@@ -122,22 +122,22 @@ bool failed = false;
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Skips white space, reading further lines as needed; false at end of input.
-void skip_space(bool echo) {
+void skip_space(Handle h, bool echo) {
     while (true) {
         size_t i = 0;
         while (i < pending.size() && is_space(pending[i])) ++i;
         pending.erase(0, i);
         if (!pending.empty()) return;
         std::string line;
-        if (!console().read_line(line, echo)) throw plat::InputEnded{};
+        if (!h->read_line(line, echo)) throw plat::InputEnded{};
         pending = line + "\n";
     }
 }
 }  // namespace
 
-std::string read_word(bool echo) {
+std::string read_word(Handle h, bool echo) {
     if (failed) return {};
-    skip_space(echo);
+    skip_space(h, echo);
     size_t i = 0;
     while (i < pending.size() && !is_space(pending[i])) ++i;
     std::string w = pending.substr(0, i);
@@ -145,10 +145,10 @@ std::string read_word(bool echo) {
     return w;
 }
 
-bool read_int(int& n) {
+bool read_int(Handle h, int& n) {
     n = 0;
     if (failed) return false;
-    skip_space(true);
+    skip_space(h, true);
     size_t i = 0;
     bool neg = false;
     if (pending[i] == '+' || pending[i] == '-') {
@@ -181,9 +181,9 @@ bool read_int(int& n) {
     return true;
 }
 
-int read_menu_number() {
+int read_menu_number(Handle h) {
     int n = 0;
-    if (!read_int(n)) {
+    if (!read_int(h, n)) {
         n = 0;
         cinclear();
     }

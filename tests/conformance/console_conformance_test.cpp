@@ -21,6 +21,7 @@
 #include "shell/platform/frontend/wincon/keys.h"
 #include "shell/platform/frontend/wincon/runs.h"
 #include "support/harness.h"
+#include "support/os.h"
 
 namespace {
 
@@ -389,6 +390,35 @@ TEST_P(Conformance, KeysQueuedBeforeAMessageBoxStayAndItsOwnKeysGo) {
     EXPECT_THROW(c.wait_key(), plat::InputEnded) << "the box's Enter was left for later";
 }
 
+TEST_P(Conformance, OnlyEnterSpaceOrEscCloseAMessageBox) {
+    auto r = rig();
+    r->press(100, Key::X);
+    r->press(200, Key::W);
+    r->press(300, Key::Enter);
+    plat::Console& c = r->con();
+    c.message_box(test::gbk("标题"), test::gbk("内容"));
+    EXPECT_GE(c.steady_ms(), 300) << "a letter closed the box";
+}
+
+TEST_P(Conformance, WhatWasWrittenIsShownBeforeAKeyWait) {
+    auto r = rig();
+    r->press(100, Key::X);
+    plat::Console& c = r->con();
+    c.write("the prompt");
+    c.wait_key();
+    EXPECT_NE(text_of(r->shown()).find("the prompt"), std::string::npos) << "the game waited on a screen not shown";
+}
+
+TEST_P(Conformance, AWindowThatTellsNoSizeIsNotHeldUp) {
+    if (GetParam().make({}, 0, 0)->sized_by_game()) GTEST_SKIP() << "the page sizes its terminal to the game's screens";
+    auto r = rig({88, 31, 100}, 0, 31);  // rows but no columns: a size not told
+    r->resize(1000, 88, 31);  // ends the wait of a console that waited after all
+    plat::Console& c = r->con();
+    r->fit();
+    EXPECT_LT(c.steady_ms(), 1000) << "held up for a size it never told";
+    EXPECT_EQ(text_of(r->shown()).find("窗口太小"), std::string::npos);
+}
+
 TEST_P(Conformance, AKeyHeldThroughAMessageBoxIsHeldAfterIt) {
     auto r = rig();
     r->hold(0, Key::W, 1000);
@@ -504,6 +534,22 @@ TEST_P(Conformance, ALineCutOffByTheTerminalGoingAwayIsStillRead) {
     ASSERT_TRUE(c.read_line(line, true)) << "the typed text was lost";
     EXPECT_EQ(line, "abc");
     EXPECT_FALSE(c.read_line(line, true));
+}
+
+// DOUDING_HOLD_MS: how long a key counts as held after its last press where
+// the system reports no releases; 1 to 5000 ms, anything else the default.
+TEST(HoldSetting, WholeMillisecondsFromOneToFiveThousandElseTheDefault) {
+    const std::pair<const char*, long> cases[] = {
+        {"1", 1}, {"250", 250}, {"5000", 5000}, {"5001", 100}, {"0", 100}, {"-5", 100},
+        {"", 100}, {"abc", 100}, {"12x", 100},
+    };
+    for (auto [value, want] : cases) {
+        SCOPED_TRACE(value);
+        test::os::set_env("DOUDING_HOLD_MS", value);
+        EXPECT_EQ(tty::hold_setting(), want);
+    }
+    test::os::set_env("DOUDING_HOLD_MS", std::nullopt);
+    EXPECT_EQ(tty::hold_setting(), 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, Conformance, ::testing::ValuesIn(kSystems),

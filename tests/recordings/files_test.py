@@ -139,6 +139,28 @@ def large_import(binary, strings):
     shutil.rmtree(os.path.dirname(work))
 
 
+def inspect(binary, strings):
+    # What a player shares, in plain words: names and sizes, never a
+    # content or a password; a planted escape shown harmless.
+    work = folder(strings)
+    run(binary, work, ["--record", "r.ddrec"])
+    path = os.path.join(work, "r.ddrec")
+    h, events, _ = ddrec.decode(open(path, "rb").read())
+    with open(path, "wb") as f:
+        f.write(ddrec.encode(dict(h, program=b"v1\x1b]0;PWNED\x07"), events))
+    with tempfile.TemporaryDirectory(prefix="douding-recfiles-empty-") as empty:
+        p = subprocess.run([binary, "--replay", path, "--inspect"], cwd=empty, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, timeout=60)
+        left = os.listdir(empty)
+    out = p.stdout.decode("utf-8")
+    check(p.returncode == 0 and not left, "--inspect ends well and writes nothing (status %d)" % p.returncode)
+    for want in ("Accounts seen: 1\n  tester\n", '"tester"', "(hidden: 6 characters)", "info.bqz: 5 bytes",
+                 "password.bqz: withheld", "keystrokes", "the whole session"):
+        check(want in out, "--inspect says %r" % want)
+    for never in ("secret", "Q0000", "\x1b", "\x07"):
+        check(never not in out, "--inspect never shows %r" % never)
+
+
 def lock_file(binary, strings):
     for kind in ("folder", "link to a file", "dangling link"):
         work = folder(strings)
@@ -171,6 +193,7 @@ def main():
     made_new(binary, strings)
     desktop_names(binary, strings)
     large_import(binary, strings)
+    inspect(binary, strings)
     lock_file(binary, strings)
     if failures:
         sys.exit("%d failed" % len(failures))

@@ -147,7 +147,11 @@ def main():
     register = play(binary, strings, "type 2\ntype 张三\ntype 豆丁的口令\nkey none\ntype 2\ntype 李四\ntype 口令\n"
                     "key none\ntype 1\ntype 张三\ntype 豆丁的口令\ntype 0\nkey none\nkey 0\n",
                     {"DOUDING_PBKDF2_ITERATIONS": "1000"})
+    # The notices opened again and again: each time the recording gives
+    # the page's whole content for a few bytes.
+    reopened = play(binary, strings, "type 1\ntype tester\ntype secret\ntype 0\nkey none\n" + "key Ctrl+Z\nkey Q\n" * 40)
     nh, nev, _ = ddrec.decode(notices)
+    oh, oev, _ = ddrec.decode(reopened)
     rh, rev, _ = ddrec.decode(register)
     if sum(1 for t, f in rev if t == ddrec.SETTING and f[0] == b"1000") < 2:
         fail("the base session registers no two accounts")
@@ -155,8 +159,8 @@ def main():
     def is_notice(e):
         return e[0] == ddrec.FILE and e[1][0] == ddrec.READ and e[1][2] == 1 and b"\xb0\xe6" in e[1][3]
 
-    def with_content(content):
-        return replace(nev, is_notice, lambda e: (e[0], [e[1][0], e[1][1], 1, content]))
+    def with_content(content, events=None):
+        return replace(events or nev, is_notice, lambda e: (e[0], [e[1][0], e[1][1], 1, content]))
 
     def clocks(events):
         out, flip = [], 1
@@ -192,6 +196,9 @@ def main():
         ("clocks at the ends of their range",
          lambda: ddrec.encode(dict(nh, wall=INT64_MAX - 5, steady=-INT64_MAX), clocks(nev)), None),
         ("an event flood (a cut file)", flood, (0, 0, 0)),
+        ("a large page read again and again",
+         lambda: ddrec.encode(oh, with_content(b"\xb0\xe6" + b"x" * (MIB - 64), oev)), (1, 1, 1),
+         b"reads its files again"),
         ("a file larger than the game reads",
          lambda: ddrec.encode(nh, with_content(b"\xb0\xe6" + b"x" * (2 * MIB - 64))), (1, 1, 1)),
     ]
@@ -199,7 +206,9 @@ def main():
     with tempfile.TemporaryDirectory(prefix="douding-hostile-replay-") as top:
         empty = os.path.join(top, "empty")
         os.mkdir(empty)
-        for name, make, want in rows:
+        for row in rows:
+            name, make, want = row[:3]
+            says = row[3] if len(row) > 3 else None
             path = os.path.join(top, "h.ddrec")
             with open(path, "wb") as f:
                 f.write(make())
@@ -227,6 +236,10 @@ def main():
                     fail("%s: took %.1f s (bound %.0f s)" % (where, secs, bound))
                 if kib - base > MEMORY_BOUND_KIB:
                     fail("%s: peak memory %d KiB, %d above the smallest replay" % (where, kib, kib - base))
+                # --check stops at the first screen that differs; the
+                # transcript goes on to the bound.
+                if says and flag == "--transcript" and says not in err + out:
+                    fail("%s: does not say %r: %r" % (where, says, (out + err)[-300:]))
                 allowed = (0, 1) if want is None else (want[mode],)
                 if status not in allowed:
                     fail("%s: status %d, not %s\n%s%s" % (where, status, allowed, out[-400:], err[-400:]))

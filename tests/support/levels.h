@@ -99,7 +99,7 @@ template <class S>
 typename S::End turn(const dd::Level<S>& level, S& s, const std::string& chord, const std::string& then = "") {
     typename S::End end = S::End::none;
     play("key " + chord + "\n" + then, [&](dd::Handle h) {
-        dd::pause();
+        dd::pause(dd::Handle{});
         end = dd::take_turn(level, h, s);
     });
     return end;

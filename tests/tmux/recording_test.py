@@ -122,9 +122,10 @@ def play(game):
         assert names[0] == "2026-01-01_00-00-01.ddrec", names[:2]
         cut = crash.path("recordings/" + names[-1])
         t = replay(binary, cut, "--transcript")
-        assert t.returncode == 2, t.returncode
+        # A session cut off is no damage: a note, and status 0.
+        assert t.returncode == 0, t.returncode
         err = t.stderr.decode("utf-8")
-        assert "stops short" in err and err.count("\n") == 1, err
+        assert "录像到此为止" in err and err.count("\n") == 1, err
         assert "[[typed tester]]" in t.stdout.decode("utf-8"), t.stdout
     finally:
         crash.close()

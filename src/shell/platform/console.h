@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/platform/overrides.h"
+
 namespace plat {
 
 // Virtual-key codes the game asks about: '0'..'9', 'A'..'Z' and Ctrl.
@@ -24,6 +26,9 @@ struct Stop {
 
 // Typed input (or the script) has run out. main ends the run with status 0.
 struct InputEnded {};
+
+// take_char()'s Home and End keys.
+inline constexpr int CHAR_HOME = 0x101, CHAR_END = 0x102;
 
 class Console {
 public:
@@ -113,8 +118,39 @@ public:
     }
 
     // Takes one keystroke typed meanwhile without waiting, and returns its
-    // character (' ', '+', 'q'; 3 for Ctrl+C), or -1 when none is queued.
+    // character (' ', '+', 'q'; 3 for Ctrl+C; CHAR_HOME, CHAR_END), or -1
+    // when none is queued.
     virtual int take_char() { return -1; }
 };
 
 }  // namespace plat
+
+// The members above, in one list each: the game's calls (write to
+// open_url), which every console answers, and the tools' calls. A console
+// declares what it answers with PLAT_CONSOLE_GAME_CALLS(PLAT_OVERRIDE)
+// (overrides.h) instead of a list of its own, so the consoles cannot drift
+// apart.
+// X(result, name, parameters, arguments)
+#define PLAT_CONSOLE_GAME_CALLS(X)                                                  \
+    X(void, write, (std::string_view gbk), (gbk))                                   \
+    X(void, set_attr, (int attr), (attr))                                           \
+    X(void, clear, (), ())                                                          \
+    X(void, cursor, (bool visible), (visible))                                      \
+    X(void, wait_key, (), ())                                                       \
+    X(bool, held, (int vk), (vk))                                                   \
+    X(bool, read_line, (std::string & line, bool echo), (line, echo))               \
+    X(void, sleep_ms, (long ms), (ms))                                              \
+    X(void, sleep_until, (std::int64_t deadline_ms), (deadline_ms))                 \
+    X(std::int64_t, steady_ms, (), ())                                              \
+    X(std::int64_t, wall_time, (), ())                                              \
+    X(void, message_box, (std::string_view caption_gbk, std::string_view text_gbk), \
+      (caption_gbk, text_gbk))                                                      \
+    X(void, open_url, (const std::string& address), (address))
+#define PLAT_CONSOLE_TOOL_CALLS(X)                               \
+    X(void, flush, (), ())                                       \
+    X(bool, interrupted, (), ())                                 \
+    X(std::string, last_keystroke, (), ())                       \
+    X(bool, window_size, (int& cols, int& rows), (cols, rows))   \
+    X(bool, was_too_small, (int& cols, int& rows), (cols, rows)) \
+    X(int, take_char, (), ())
+

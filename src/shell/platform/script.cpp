@@ -204,6 +204,10 @@ bool has_control(std::string_view s) {
 
 }  // namespace
 
+std::int64_t ScriptConsole::steady_ms() { return now_; }
+
+std::int64_t ScriptConsole::wall_time() { return SCRIPT_EPOCH + now_ / 1000; }
+
 void ScriptConsole::emit(std::string_view s) {
     if (s.empty()) return;
     // Straight to the buffer: an hour of level 8 is millions of pieces, and

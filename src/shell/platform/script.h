@@ -56,19 +56,7 @@ public:
     // tab, DEL and C1 are written as U+FFFD.
     void escape_controls(bool on) { escape_ = on; }
 
-    void write(std::string_view gbk) override;
-    void set_attr(int attr) override;
-    void clear() override;
-    void cursor(bool visible) override;
-    void wait_key() override;
-    bool held(int vk) override;
-    bool read_line(std::string& line, bool echo) override;
-    void sleep_ms(long ms) override;
-    void sleep_until(std::int64_t deadline_ms) override;
-    std::int64_t steady_ms() override { return now_; }
-    std::int64_t wall_time() override { return SCRIPT_EPOCH + now_ / 1000; }
-    void message_box(std::string_view caption_gbk, std::string_view text_gbk) override;
-    void open_url(const std::string& address) override;
+    PLAT_CONSOLE_GAME_CALLS(PLAT_OVERRIDE)
     std::string last_keystroke() override { return last_keys_; }
 
     // Writes the closing lines: any pending sleep, "[[end of script]]" when

@@ -224,6 +224,10 @@ double ReplayFiles::age_seconds(const std::string& p) {
 
 bool ReplayFiles::flush_dir(const std::string& p) { return event(FileOp::FlushDir, p).c != 0; }
 
+void RecordingFiles::unlock_dir(const std::string& d) { inner_.unlock_dir(d); }
+
+void ReplayFiles::unlock_dir(const std::string&) {}
+
 dd::Locked ReplayFiles::lock_dir(const std::string& d) {
     std::int64_t v = event(FileOp::LockDir, d).c;
     return v >= 0 && v <= static_cast<std::int64_t>(dd::Locked::not_a_file) ? static_cast<dd::Locked>(v) : dd::Locked::failed;

@@ -16,20 +16,7 @@ class RecordingFiles : public dd::ForwardingFiles {
 public:
     RecordingFiles(dd::Files& inner, Recorder& r) : ForwardingFiles(inner), r_(r) {}
 
-    std::optional<std::string> read_file(const std::string& p, std::size_t cap, std::string* why) override;
-    bool write_whole(const std::string& p, std::string_view b, dd::Access a) override;
-    dd::Entry entry_at(const std::string& p) override;
-    bool is_dir(const std::string& p) override;
-    bool make_dir(const std::string& p, dd::Access a) override;
-    std::string make_temp_dir(const std::string& prefix) override;
-    std::optional<std::vector<std::string>> list_dir(const std::string& p) override;
-    dd::Moved move_to_new(const std::string& f, const std::string& t) override;
-    bool move_over(const std::string& f, const std::string& t) override;
-    bool remove_file(const std::string& p) override;
-    bool remove_empty_dir(const std::string& p) override;
-    double age_seconds(const std::string& p) override;
-    bool flush_dir(const std::string& p) override;
-    dd::Locked lock_dir(const std::string& d) override;
+    DD_FILES_CALLS(PLAT_OVERRIDE)
 
 private:
     void event(FileOp op, const std::string& path, std::int64_t result, std::string_view data = {});
@@ -42,21 +29,7 @@ class ReplayFiles : public dd::Files {
 public:
     explicit ReplayFiles(Replay& r) : r_(r) {}
 
-    std::optional<std::string> read_file(const std::string& p, std::size_t cap, std::string* why) override;
-    bool write_whole(const std::string& p, std::string_view b, dd::Access a) override;
-    dd::Entry entry_at(const std::string& p) override;
-    bool is_dir(const std::string& p) override;
-    bool make_dir(const std::string& p, dd::Access a) override;
-    std::string make_temp_dir(const std::string& prefix) override;
-    std::optional<std::vector<std::string>> list_dir(const std::string& p) override;
-    dd::Moved move_to_new(const std::string& f, const std::string& t) override;
-    bool move_over(const std::string& f, const std::string& t) override;
-    bool remove_file(const std::string& p) override;
-    bool remove_empty_dir(const std::string& p) override;
-    double age_seconds(const std::string& p) override;
-    bool flush_dir(const std::string& p) override;
-    dd::Locked lock_dir(const std::string& d) override;
-    void unlock_dir(const std::string&) override {}
+    DD_FILES_CALLS(PLAT_OVERRIDE)
 
 private:
     const Event& event(FileOp op, const std::string& path);
@@ -67,7 +40,7 @@ private:
 
 // What the reads again of one replay may give the game in all: this plus
 // the factor times the recording's size.
-inline constexpr std::uint64_t REREAD_FLOOR = 64u << 20;
-inline constexpr std::uint64_t REREAD_FACTOR = 16;
+inline constexpr std::uint64_t REREAD_FLOOR = 16u << 20;
+inline constexpr std::uint64_t REREAD_FACTOR = 4;
 
 }  // namespace rec

@@ -132,6 +132,7 @@ void put(Encoder& enc, const Event& e) {
         break;
     case Tag::HiddenLine:
     case Tag::Window:
+    case Tag::Marker:
         u(e.a);
         u(e.b);
         break;
@@ -183,6 +184,7 @@ const char* tag_name(Tag t) {
     case Tag::Path: return "path";
     case Tag::End: return "end";
     case Tag::Setting: return "setting";
+    case Tag::Marker: return "marker";
     }
     return "unknown";
 }

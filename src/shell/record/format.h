@@ -14,7 +14,9 @@
 namespace rec {
 
 inline constexpr char MAGIC[8] = {'\x89', 'D', 'D', 'R', '\r', '\n', '\x1a', '\n'};
-inline constexpr unsigned FORMAT_VERSION = 1;
+// Format 2 adds the marker event; format 1 files read as before.
+inline constexpr unsigned FORMAT_VERSION = 2;
+inline constexpr unsigned OLDEST_FORMAT = 1;
 
 // Bounds the decoder holds a file to; the encoder never goes past them.
 inline constexpr std::size_t MAX_FILE = 64u << 20;
@@ -47,6 +49,7 @@ enum class Tag : std::uint8_t {
     Path = 19,      // string path: gives the next path index
     End = 20,       // u exit status: the session ended here
     Setting = 21,   // string: a setting the game read from the system
+    Marker = 22,    // u kind, u number: where the game has got to (dd::Marker); format 2
 };
 
 // File operations (Tag::File). `result` and `data` per op:
@@ -117,7 +120,7 @@ public:
     // might not fit in it; at the file's or the events' bound the recording
     // stops instead (stopped()): what is on file stays readable, cut there.
     void tag(Tag t) {
-        if (buf_.size() + LARGEST_EVENT > MAX_BLOCK || !on_) room();
+        if (buf_.size() + LARGEST_EVENT > MAX_BLOCK || events_ + 2 > MAX_EVENTS || !on_) room();
         if (!on_) return;
         buf_.push_back(static_cast<char>(t));
         ++events_;

@@ -138,6 +138,10 @@ bool read_event(Reader& r, Event& e, std::string& why) {
     case Tag::End:
         e.a = num(255);
         break;
+    case Tag::Marker:
+        e.a = num(255);
+        e.b = num(1 << 20);
+        break;
     default:
         why = "unknown event " + std::to_string(t);
         return false;
@@ -202,9 +206,9 @@ bool decode(std::string&& bytes, Recording& out, std::string& why) {
         if (first) {
             Header& h = out.header;
             std::uint64_t v = r.u();
-            if (r.ok && v != FORMAT_VERSION) {
-                why = "a recording of format " + std::to_string(v) + "; this build reads format " +
-                      std::to_string(FORMAT_VERSION);
+            if (r.ok && (v < OLDEST_FORMAT || v > FORMAT_VERSION)) {
+                why = "a recording of format " + std::to_string(v) + "; this build reads formats " +
+                      std::to_string(OLDEST_FORMAT) + " to " + std::to_string(FORMAT_VERSION);
                 return false;
             }
             h.format = static_cast<unsigned>(v);
@@ -234,6 +238,10 @@ bool decode(std::string&& bytes, Recording& out, std::string& why) {
                 }
                 if (!read_event(r, e, why)) {
                     why += " at byte " + std::to_string(body + r.p);
+                    return false;
+                }
+                if (e.tag == Tag::Marker && out.header.format < 2) {
+                    why = "unknown event 22 at byte " + std::to_string(body + r.p);
                     return false;
                 }
                 if (e.tag == Tag::End) out.complete = true;

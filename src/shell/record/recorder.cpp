@@ -37,6 +37,9 @@ void Recorder::check() {
 }
 
 void Recorder::window_event(int c, int r) {
+    // The reader takes no larger window.
+    c = std::clamp(c, 0, 100000);
+    r = std::clamp(r, 0, 100000);
     before_event();
     enc_.tag(Tag::Window);
     enc_.u(static_cast<std::uint64_t>(c));
@@ -142,6 +145,16 @@ void Recorder::answer(int slot, bool value) {
     enc_.tag(Tag::HeldFlip);
     enc_.u(static_cast<std::uint64_t>(slot));
     m_.last_held[slot] = value;
+    // A key pressed or let go is the player's input too: a watcher sees it
+    // now, not at the next tick.
+    seal();
+}
+
+void Recorder::marker(dd::Marker m, int n) {
+    before_event();
+    enc_.tag(Tag::Marker);
+    enc_.u(static_cast<std::uint64_t>(m));
+    enc_.u(static_cast<std::uint64_t>(n < 0 ? 0 : n));
 }
 
 bool Recorder::held(int vk) {

@@ -66,19 +66,7 @@ public:
     const Encoder& encoder() const { return enc_; }
 
     // plat::Console
-    void write(std::string_view gbk) override;
-    void set_attr(int attr) override;
-    void clear() override;
-    void cursor(bool visible) override;
-    void wait_key() override;
-    bool held(int vk) override;
-    bool read_line(std::string& line, bool echo) override;
-    void sleep_ms(long ms) override;
-    void sleep_until(std::int64_t deadline_ms) override;
-    std::int64_t steady_ms() override;
-    std::int64_t wall_time() override;
-    void message_box(std::string_view caption, std::string_view text) override;
-    void open_url(const std::string& address) override;
+    PLAT_CONSOLE_GAME_CALLS(PLAT_OVERRIDE)
     bool interrupted() override;
 
     // dd::SeamTap
@@ -87,6 +75,7 @@ public:
                                 const std::function<bool()>& cancelled) override;
     bool password_verdict(const std::function<bool()>& check) override;
     std::string setting(const std::function<std::string()>& read) override;
+    void marker(dd::Marker m, int n) override;
 
     // The files tap writes through these.
     Encoder& enc() { return enc_; }

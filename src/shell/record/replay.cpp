@@ -24,7 +24,14 @@ Replay::Replay(const Recording& r, plat::Console& out, ReplayOptions o)
 const Event* Replay::peek() {
     for (;;) {
         if (!have_) {
-            if (!in_.next(cur_)) break;
+            if (!in_.next(cur_)) {
+                if (r_.complete || !o_.more) break;
+                // A session still being recorded: what the game drew is
+                // shown while the player's next answer is awaited.
+                out_.flush();
+                if (!o_.more()) break;
+                continue;
+            }
             have_ = true;
         }
         const Event& e = cur_;
@@ -37,7 +44,8 @@ const Event* Replay::peek() {
             }
         } else if (e.tag == Tag::Path) {
             paths_.push_back(text(e));
-        } else {
+        } else if (e.tag != Tag::Marker) {
+            // Markers are for tools: the game's own calls make them again.
             return &e;
         }
         consume();

@@ -31,6 +31,19 @@ struct CutShort {
     std::uint64_t input;
 };
 
+class Replay;
+
+// Takes over a live replay's waits (seek.h: the controls, seeking, a
+// watcher's pace). `ms` of the session pass; `input` when it is an answer
+// from the player, which the replay has just taken.
+class Pacer {
+public:
+    virtual void wait(Replay& rp, std::int64_t ms, bool input) = 0;
+
+protected:
+    ~Pacer() = default;
+};
+
 struct ReplayOptions {
     // Live: pace to the recording's clock and take the controls from the
     // output console; otherwise no time passes.
@@ -47,6 +60,13 @@ struct ReplayOptions {
     int need_rows = 0;
     // The message (GBK) for a window of cols x rows.
     std::function<std::string(int cols, int rows)> small_message;
+    // Live waits go here instead (with the controls of its own).
+    Pacer* pacer = nullptr;
+    // The recording ran out while not complete: true once more events were
+    // added to it (a session still being recorded), false to stop there.
+    std::function<bool()> more;
+    // The game passed a marker (dd::marker).
+    std::function<void(dd::Marker, int)> on_marker;
 };
 
 // The script items that make a script console write the transcript of this
@@ -76,19 +96,7 @@ public:
     std::int64_t elapsed_ms() const { return m_.clock - start_; }
 
     // plat::Console
-    void write(std::string_view gbk) override;
-    void set_attr(int attr) override;
-    void clear() override;
-    void cursor(bool visible) override;
-    void wait_key() override;
-    bool held(int vk) override;
-    bool read_line(std::string& line, bool echo) override;
-    void sleep_ms(long ms) override;
-    void sleep_until(std::int64_t deadline_ms) override;
-    std::int64_t steady_ms() override;
-    std::int64_t wall_time() override;
-    void message_box(std::string_view caption, std::string_view text) override;
-    void open_url(const std::string& address) override;
+    PLAT_CONSOLE_GAME_CALLS(PLAT_OVERRIDE)
     void flush() override { out_.flush(); }
     bool interrupted() override;
     std::string last_keystroke() override { return last_keys_; }
@@ -101,6 +109,13 @@ public:
     bool password_verdict(const std::function<bool()>& check) override;
     std::string setting(const std::function<std::string()>& read) override;
     bool hash_password(const std::function<bool()>&) override { return true; }
+    void marker(dd::Marker m, int n) override {
+        if (o_.on_marker) o_.on_marker(m, n);
+    }
+
+    const Recording& recording() const { return r_; }
+    // The event read last: after an answer is taken, the answer.
+    const Event& last_event() const { return cur_; }
 
     // For the files tap: the next event, which must be `t`. It stays valid
     // until the next call that reads the recording.

@@ -120,6 +120,10 @@ void Replay::controls() {
 }
 
 void Replay::live_wait(std::int64_t ms, bool input) {
+    if (o_.pacer) {
+        o_.pacer->wait(*this, ms, input);
+        return;
+    }
     if (input && ms > o_.longest_wait_ms) ms = o_.longest_wait_ms;
     owed_ms_ += static_cast<double>(ms) / speed_;
     out_.flush();

@@ -85,6 +85,13 @@ bool InteractiveConsole::interrupted() {
     return interrupt_;
 }
 
+void InteractiveConsole::write(std::string_view gbk) { screen_.write(gbk); }
+void InteractiveConsole::set_attr(int attr) { screen_.set_attr(attr); }
+void InteractiveConsole::clear() { screen_.clear(width()); }
+void InteractiveConsole::cursor(bool visible) { screen_.cursor(visible); }
+void InteractiveConsole::sleep_ms(long ms) { sleep_until(steady_ms() + ms); }
+std::int64_t InteractiveConsole::steady_ms() { return b_->now_ms(); }
+
 void InteractiveConsole::wait_key() {
     flush();
     typed_left_.clear();  // what was typed ahead was keystrokes
@@ -115,6 +122,8 @@ int InteractiveConsole::take_char() {
     auto k = kb_.take();
     if (!k) return -1;
     if ((k->mods & keys::CTRL) && k->code >= 'a' && k->code <= 'z') return static_cast<int>(k->code - 'a' + 1);
+    if (k->code == keys::HOME_KEY) return CHAR_HOME;
+    if (k->code == keys::END_KEY) return CHAR_END;
     return k->code < 128 ? static_cast<int>(k->code) : 0;
 }
 

@@ -30,19 +30,7 @@ public:
     InteractiveConsole(std::unique_ptr<Backend> backend, const Needs& needs);
     ~InteractiveConsole() override { restore(); }
 
-    void write(std::string_view gbk) override { screen_.write(gbk); }
-    void set_attr(int attr) override { screen_.set_attr(attr); }
-    void clear() override { screen_.clear(width()); }
-    void cursor(bool visible) override { screen_.cursor(visible); }
-    void wait_key() override;
-    bool held(int vk) override;
-    bool read_line(std::string& line, bool echo) override;
-    void sleep_ms(long ms) override { sleep_until(steady_ms() + ms); }
-    void sleep_until(std::int64_t deadline_ms) override;
-    std::int64_t steady_ms() override { return b_->now_ms(); }
-    std::int64_t wall_time() override;
-    void message_box(std::string_view caption_gbk, std::string_view text_gbk) override;
-    void open_url(const std::string& address) override;
+    PLAT_CONSOLE_GAME_CALLS(PLAT_OVERRIDE)
     void flush() override { screen_.flush(); }
     bool interrupted() override;
     std::string last_keystroke() override { return last_keys_; }

@@ -131,7 +131,7 @@ void Decoder::byte(unsigned char b, std::int64_t t, std::vector<Event>& out) {
         st_ = Ground;
         seq_.clear();
         if (b >= 0x40 && b <= 0x7e) {
-            out.push_back(key(b == 'M' ? ENTER : 0, 0, t));
+            out.push_back(key(b == 'M' ? ENTER : b == 'H' ? HOME_KEY : b == 'F' ? END_KEY : 0, 0, t));
         } else {
             ground(b, t, out);
         }
@@ -294,6 +294,8 @@ void Decoder::csi(std::int64_t t, std::vector<Event>& out) {
             mods_and_action(ps, 1, e);
             if (code >= 'A' && code <= 'Z') e.mods |= SHIFT;
         } else {
+            if (n == 1 || n == 7) e.code = HOME_KEY;
+            if (n == 4 || n == 8) e.code = END_KEY;
             mods_and_action(ps, 1, e);
         }
         e.exact = e.action != Event::Press || param(ps, 1, 1, -1) >= 0;
@@ -301,6 +303,8 @@ void Decoder::csi(std::int64_t t, std::vector<Event>& out) {
         e.code = TAB;
         e.mods = SHIFT;
     } else if (std::string_view("ABCDEFHPQRS").find(final) != std::string_view::npos) {
+        if (final == 'H') e.code = HOME_KEY;
+        if (final == 'F') e.code = END_KEY;
         mods_and_action(ps, 1, e);
         e.exact = param(ps, 1, 1, -1) >= 0;
     } else {

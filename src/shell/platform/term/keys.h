@@ -22,6 +22,8 @@ inline constexpr std::uint32_t TAB = 9;
 inline constexpr std::uint32_t ESC = 27;
 inline constexpr std::uint32_t SPACE = 32;
 inline constexpr std::uint32_t BACKSPACE = 127;
+// Home and End, which a replay's seek keys use: past every code point.
+inline constexpr std::uint32_t HOME_KEY = 0x110001, END_KEY = 0x110002;
 // The kitty protocol's numbers of the modifier and lock keys (decoder.h's
 // table of functional keys has them as ranges).
 inline constexpr std::uint32_t CAPS_LOCK = 57358, SCROLL_LOCK = 57359, NUM_LOCK = 57360;

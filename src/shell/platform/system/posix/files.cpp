@@ -275,16 +275,7 @@ class FdFile final : public NewFile {
 public:
     explicit FdFile(int fd) : fd_(fd) {}
     ~FdFile() override { ::close(fd_); }
-    bool append(std::string_view bytes) override {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            done += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
+    bool append(std::string_view bytes) override { return write_all(fd_, bytes); }
 
 private:
     int fd_;
@@ -294,7 +285,7 @@ private:
 
 std::unique_ptr<NewFile> create_new(const fs::path& path, Access access) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                    access == Access::Private ? 0600 : 0644);
+                    file_mode(access));
     if (fd < 0) return nullptr;
     return std::make_unique<FdFile>(fd);
 }

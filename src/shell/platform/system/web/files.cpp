@@ -19,6 +19,21 @@
 
 namespace plat {
 
+namespace {
+
+bool write_all(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool write_whole(const fs::path& path, std::string_view bytes, Access) {
     // A file the player made read-only is not replaced, as an open would fail.
     struct stat st;
@@ -26,14 +41,7 @@ bool write_whole(const fs::path& path, std::string_view bytes, Access) {
     std::string tmp = path.string() + ".tmpXXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0) return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
-    }
+    bool ok = write_all(fd, bytes);
     if (ok) ok = fchmod(fd, 0644) == 0;
     if (::close(fd) != 0) ok = false;
     // A link at the path is replaced: rename never writes through it.
@@ -172,16 +180,7 @@ class FdFile final : public NewFile {
 public:
     explicit FdFile(int fd) : fd_(fd) {}
     ~FdFile() override { ::close(fd_); }
-    bool append(std::string_view bytes) override {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            done += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
+    bool append(std::string_view bytes) override { return write_all(fd_, bytes); }
 
 private:
     int fd_;

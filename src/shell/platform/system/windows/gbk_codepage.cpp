@@ -25,17 +25,22 @@ std::uint32_t linear(std::string_view b) {
     return (((u(0) - 0x81) * 10 + (u(1) - 0x30)) * 126 + (u(2) - 0x81)) * 10 + (u(3) - 0x30);
 }
 
+// The range that may hold `v`, by the range's `key` (index or code point):
+// the last one starting at or below it; nullptr when none does.
+const win::Gb18030Range* range_at(std::uint32_t v, std::uint32_t win::Gb18030Range::*key) {
+    auto r = std::upper_bound(std::begin(win::GB18030_RANGES), std::end(win::GB18030_RANGES), v,
+                              [key](std::uint32_t x, const win::Gb18030Range& g) { return x < g.*key; });
+    return r == std::begin(win::GB18030_RANGES) ? nullptr : &*std::prev(r);
+}
+
 bool four_byte_to_cp(std::string_view gb, std::uint32_t& cp) {
     std::uint32_t n = linear(gb);
     if (n >= SUPPLEMENTARY) {
         cp = 0x10000 + (n - SUPPLEMENTARY);
         return cp <= 0x10FFFF;
     }
-    auto r = std::upper_bound(std::begin(win::GB18030_RANGES), std::end(win::GB18030_RANGES), n,
-                              [](std::uint32_t v, const win::Gb18030Range& g) { return v < g.index; });
-    if (r == std::begin(win::GB18030_RANGES)) return false;
-    --r;
-    if (n >= r->index + r->count) return false;
+    const win::Gb18030Range* r = range_at(n, &win::Gb18030Range::index);
+    if (!r || n >= r->index + r->count) return false;
     cp = r->cp + (n - r->index);
     return true;
 }
@@ -46,11 +51,8 @@ bool cp_to_four_byte(std::uint32_t cp, std::string& out) {
         if (cp > 0x10FFFF) return false;
         n = SUPPLEMENTARY + (cp - 0x10000);
     } else {
-        auto r = std::upper_bound(std::begin(win::GB18030_RANGES), std::end(win::GB18030_RANGES), cp,
-                                  [](std::uint32_t v, const win::Gb18030Range& g) { return v < g.cp; });
-        if (r == std::begin(win::GB18030_RANGES)) return false;
-        --r;
-        if (cp >= r->cp + r->count) return false;
+        const win::Gb18030Range* r = range_at(cp, &win::Gb18030Range::cp);
+        if (!r || cp >= r->cp + r->count) return false;
         n = r->index + (cp - r->cp);
     }
     char b[4];
