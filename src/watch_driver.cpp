@@ -4,6 +4,10 @@
 #include <fstream>
 #include <memory>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include "cli.h"
 #include "replay_driver.h"
 #include "game_id.h"
@@ -40,7 +44,13 @@ ReplayOptions shown_options() {
 // The status line goes on the row below the game's grid, where the window
 // has one; the grid itself is never touched.
 std::function<void(const std::string&)> status_line(plat::Console& term) {
-#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+#if defined(__EMSCRIPTEN__)
+    // The page shows it under its terminal (web/watch.js).
+    (void)term;
+    return [](const std::string& text) {
+        EM_ASM({ if (window.douding && douding.status) douding.status(UTF8ToString($0)); }, text.c_str());
+    };
+#elif defined(_WIN32)
     (void)term;
     return {};
 #else

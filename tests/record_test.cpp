@@ -47,6 +47,9 @@ TEST(RecordFormat, EveryEventComesBackAsWritten) {
         ev(Tag::Key, 1200, "Ctrl+E"), ev(Tag::KeyEnd, 3), ev(Tag::Same, 1u << 30), ev(Tag::HeldFlip, 'W'),
         ev(Tag::Line, 0, "\xd5\xc5\xc8\xfd"), ev(Tag::HiddenLine, 5, {}, 9), ev(Tag::LineEnd, 0),
         ev(Tag::Steady, -7), ev(Tag::Wall, 86400), ev(Tag::Box, 800), ev(Tag::Late, 41),
+        // Numbers at each byte boundary of the encoding.
+        ev(Tag::Box, 127), ev(Tag::Box, 128), ev(Tag::Box, 16383), ev(Tag::Box, 16384), ev(Tag::Steady, -64),
+        ev(Tag::Steady, 64),
         ev(Tag::Random, 1, std::string("\0\xff", 2)), ev(Tag::Fetch, 2, {}, 250), ev(Tag::Verdict, 1),
         ev(Tag::Window, 120, {}, 40), ev(Tag::Check, 0xdeadbeef), ev(Tag::Stop, 130, "why"),
         ev(Tag::Path, 0, "./user/a"), ev(Tag::File, 1, std::string("x\0y", 3), 0, -1), ev(Tag::Setting, 0, "Desktop"),

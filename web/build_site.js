@@ -4,7 +4,7 @@
 // them all), so a browser keeps exactly this build; and leaves brotli and
 // gzip forms of the large files beside them (FILE.br, FILE.gz), which
 // web/serve.js sends to browsers that take them.
-//   node web/build_site.js SITE
+//   node web/build_site.js SITE      (the files: web/site.json)
 'use strict';
 const crypto = require('crypto');
 const fs = require('fs');
@@ -12,8 +12,8 @@ const path = require('path');
 const zlib = require('zlib');
 
 const site = process.argv[2];
-const FILES = ['index.html', 'page.js', 'page.css', 'zip.js', 'recordings.js', 'store.js', 'palettes.js', 'pad.js', 'xterm.js',
-  'xterm.css', 'douding.js', 'douding.wasm', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+const listed = JSON.parse(fs.readFileSync(path.join(__dirname, 'site.json'), 'utf8'));
+const FILES = Object.values(listed.files).concat(['page.js'], listed.program);
 const files = {};
 for (const f of FILES) {
   files[f] = crypto.createHash('sha256').update(fs.readFileSync(path.join(site, f))).digest('hex');

@@ -1,4 +1,4 @@
-// The game's steady clock is the page's (web/page.js): it stands still
+// The game's steady clock is the page's (web/input.js): it stands still
 // while a flight is paused in a hidden tab.
 mergeInto(LibraryManager.library, {
   emscripten_get_now: function () { return douding.clock(); }

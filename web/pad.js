@@ -88,4 +88,41 @@
   }
 
   window.DoudingPad = { build: build };
+
+  // ---- the pad on the page: the same events the keyboard gives
+  var douding = window.douding, P = window.DoudingPage, $ = P.$;
+  function padPress(key, down) {
+    if (down) P.keyDown();
+    var t = douding.clock();
+    var mods = key.ctrl ? 4 : 0;
+    if (down) {
+      if (key.ctrl) P.push({ kind: 'd', code: 'ControlLeft', key: 'Control', mods: 4, repeat: false, t: t });
+      P.push({ kind: 'd', code: key.code, key: key.key, mods: mods, repeat: false, t: t });
+      P.keyPressedAt(t);
+      if (key.text) P.push({ kind: 'x', text: key.text, t: t });
+    } else {
+      P.push({ kind: 'u', code: key.code, key: key.key, mods: mods, repeat: false, t: t });
+      if (key.ctrl) P.push({ kind: 'u', code: 'ControlLeft', key: 'Control', mods: 0, repeat: false, t: t });
+    }
+  }
+  build($('pad-left'), $('pad-right'), padPress);
+  function showPad(on) {
+    P.padOn = on;
+    document.body.classList.toggle('with-pad', on);
+    $('pad').hidden = !on;
+    $('pad-toggle').textContent = on ? '隐藏屏幕按键' : '显示屏幕按键';
+    P.fit();
+  }
+  $('pad-toggle').addEventListener('click', function () {
+    showPad(!P.padOn);
+    try { localStorage.setItem('douding-pad', P.padOn ? 'on' : 'off'); } catch (e) { }
+  });
+  // The phone's own keyboard, for names, passwords and commands.
+  $('pad-type').addEventListener('click', function () { douding.term.focus(); });
+
+  // The pad where a finger is the main pointer, unless the player chose.
+  var padChoice = null;
+  try { padChoice = localStorage.getItem('douding-pad'); } catch (e) { }
+  showPad(padChoice ? padChoice === 'on' : P.touch);
+  if (!P.padOn || !P.touch) douding.term.focus();
 })();

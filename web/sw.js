@@ -2,7 +2,7 @@
 // per build and per copy of the page, so the page starts offline and never
 // mixes the files of two builds. A newer build is fetched in the background
 // and checked against the hashes it was built with; the page switches to it
-// at its next start (web/page.js asks for that before the game runs).
+// at its next start (web/storage.js asks for that before the game runs).
 'use strict';
 const FILES = /* FILES */ {};
 const VERSION = '/* VERSION */';

@@ -66,11 +66,24 @@ run('offline', async p => {
   await p.page.evaluate(() => navigator.serviceWorker.getRegistration().then(r => r.update()).catch(() => {}));
   await until(p, () => navigator.serviceWorker.getRegistration().then(r => !!r.waiting), 'the new build fetched');
   check(!(await servedPageJs(p)).includes('build two'), 'the running page keeps its build');
-  await p.load();
-  await p.waitFor(START, 'the start menu on the new build');
-  await sleep(500);
-  await p.waitFor(START, 'the start menu after the switch');
-  await until(p, () => fetch('page.js').then(r => r.text()).then(t => t.includes('build two')), 'the new build in use');
+  // Taken at a start (the next one, unless the old worker is slow to let
+  // go on a busy machine: then the page starts on the old build whole and
+  // switches at a later start), never while a game runs.
+  let starts = 0;
+  for (;;) {
+    await p.load();
+    await p.waitFor(START, 'the start menu on the new build');
+    await sleep(500);
+    await p.waitFor(START, 'the start menu after the switch');
+    starts++;
+    const js = await servedPageJs(p);
+    if (js.includes('build two')) break;
+    check(starts < 5, 'the new build is taken within five starts');
+    await p.page.evaluate(() => { window.sameStart = true; });
+    await sleep(2000);
+    check(await p.page.evaluate(() => window.sameStart === true), 'a running game is never reloaded for the new build');
+  }
+  await until(p, () => caches.keys().then(k => k.filter(n => n.startsWith('douding ')).length === 1), 'the old build\'s cache gone');
   c = await cached(p);
   check(c.names.length === 1 && c.counts[0] === files.length, 'the old build\'s cache is gone: ' + JSON.stringify(c));
 

@@ -36,14 +36,28 @@ run('recordings', async p => {
     check(/: identical up to input \d+, where the recording stops\n$/.test(said), 'the download replays natively: ' + said);
   }
 
-  // A recording from a terminal, chosen with the file picker.
+  // A recording from a terminal, chosen with the file picker. A replay
+  // runs on by itself, so what it showed is looked for in all it wrote,
+  // which stays, not on the screen, which a loaded machine may show late.
+  await p.page.evaluateOnNewDocument(() => {
+    window.written = '';
+    let d;
+    Object.defineProperty(window, 'douding', { configurable: true, get: () => d, set: v => {
+      d = v;
+      let w = v.write;
+      Object.defineProperty(v, 'write', { configurable: true, enumerable: true,
+        get: () => w && (t => { window.written += t; return w(t); }), set: f => { w = f; } });
+    } });
+  });
+  const wrote = (text, what, timeout = 60000) => p.page.waitForFunction(t => window.written.includes(t),
+    { timeout, polling: 50 }, text).catch(e => { throw new Error(`timed out waiting for ${what}: ${e.message}`); });
   const fixture = path.join(SOURCE, 'tests', 'fixtures', 'recordings', 'tmux_level1_shop.ddrec');
   const input = await p.page.$('#recording-open');
   await input.uploadFile(fixture);
-  await p.page.waitForFunction(() => window.douding && window.douding.replaying, { timeout: 10000 });
-  await p.waitFor('1.登录账号', 'the replayed start menu', 15000);
+  await p.page.waitForFunction(() => window.douding && window.douding.replaying, { timeout: 60000 });
+  await wrote('1.登录账号', 'the replayed start menu');
   for (let i = 0; i < 4; i++) await p.press('Equal');
-  await p.waitFor(SHOP, 'the replayed shop', 60000);
+  await wrote(SHOP, 'the replayed shop', 120000);
   fs.mkdirSync(path.join(SOURCE, 'build', 'web-artifacts'), { recursive: true });
   await p.page.screenshot({ path: path.join(SOURCE, 'build', 'web-artifacts', 'replay-shop.png') });
   await p.press('Space');

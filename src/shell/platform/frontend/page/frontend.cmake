@@ -29,24 +29,37 @@ function(douding_page_program)
 
   # The page's panel and manifest name the release.
   set(out "")
-  foreach(f index.html manifest.webmanifest)
-    add_custom_command(OUTPUT ${DOUDING_WEB_SITE}/${f}
-      COMMAND ${CMAKE_COMMAND} -DIN=${DOUDING_WEB_PAGE}/${f} -DOUT=${DOUDING_WEB_SITE}/${f}
-              -DVERSION_H=${CMAKE_BINARY_DIR}/generated/version.h -P ${CMAKE_SOURCE_DIR}/packaging/web_version.cmake
-      DEPENDS ${DOUDING_WEB_PAGE}/${f} ${CMAKE_BINARY_DIR}/generated/version.h ${CMAKE_SOURCE_DIR}/packaging/web_version.cmake)
-    list(APPEND out ${DOUDING_WEB_SITE}/${f})
-  endforeach()
-  foreach(pair "page.js;page.js" "page.css;page.css" "zip.js;zip.js" "recordings.js;recordings.js"
-               "store.js;store.js" "palettes.js;palettes.js" "pad.js;pad.js"
-               "icons/icon-192.png;icon-192.png" "icons/icon-512.png;icon-512.png"
-               "node_modules/@xterm/xterm/lib/xterm.js;xterm.js" "node_modules/@xterm/xterm/css/xterm.css;xterm.css")
-    list(GET pair 0 from)
-    list(GET pair 1 to)
-    add_custom_command(OUTPUT ${DOUDING_WEB_SITE}/${to}
-      COMMAND ${CMAKE_COMMAND} -E copy ${DOUDING_WEB_PAGE}/${from} ${DOUDING_WEB_SITE}/${to}
-      DEPENDS ${DOUDING_WEB_PAGE}/${from})
+  # The page's files, listed once in web/site.json (build_site.js reads it too).
+  file(READ ${DOUDING_WEB_PAGE}/site.json site_json)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DOUDING_WEB_PAGE}/site.json)
+  string(JSON n LENGTH "${site_json}" files)
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE ${last})
+    string(JSON from MEMBER "${site_json}" files ${i})
+    string(JSON to GET "${site_json}" files "${from}")
+    if(from STREQUAL "index.html" OR from STREQUAL "manifest.webmanifest")
+      add_custom_command(OUTPUT ${DOUDING_WEB_SITE}/${to}
+        COMMAND ${CMAKE_COMMAND} -DIN=${DOUDING_WEB_PAGE}/${from} -DOUT=${DOUDING_WEB_SITE}/${to}
+                -DVERSION_H=${CMAKE_BINARY_DIR}/generated/version.h -P ${CMAKE_SOURCE_DIR}/packaging/web_version.cmake
+        DEPENDS ${DOUDING_WEB_PAGE}/${from} ${CMAKE_BINARY_DIR}/generated/version.h ${CMAKE_SOURCE_DIR}/packaging/web_version.cmake)
+    else()
+      add_custom_command(OUTPUT ${DOUDING_WEB_SITE}/${to}
+        COMMAND ${CMAKE_COMMAND} -E copy ${DOUDING_WEB_PAGE}/${from} ${DOUDING_WEB_SITE}/${to}
+        DEPENDS ${DOUDING_WEB_PAGE}/${from})
+    endif()
     list(APPEND out ${DOUDING_WEB_SITE}/${to})
   endforeach()
+  string(JSON n LENGTH "${site_json}" page)
+  math(EXPR last "${n} - 1")
+  set(parts)
+  foreach(i RANGE ${last})
+    string(JSON part GET "${site_json}" page ${i})
+    list(APPEND parts ${DOUDING_WEB_PAGE}/${part})
+  endforeach()
+  add_custom_command(OUTPUT ${DOUDING_WEB_SITE}/page.js
+    COMMAND node ${DOUDING_WEB_PAGE}/bundle.js ${DOUDING_WEB_SITE}/page.js ${parts}
+    DEPENDS ${parts} ${DOUDING_WEB_PAGE}/bundle.js ${DOUDING_WEB_PAGE}/site.json VERBATIM)
+  list(APPEND out ${DOUDING_WEB_SITE}/page.js)
   add_custom_target(douding_page ALL DEPENDS ${out})
   add_dependencies(douding_page douding_version)
   add_dependencies(douding douding_page)
@@ -54,7 +67,7 @@ function(douding_page_program)
   # after the program and the page's files are in place.
   add_custom_command(OUTPUT ${DOUDING_WEB_SITE}/sw.js
     COMMAND node ${DOUDING_WEB_PAGE}/build_site.js ${DOUDING_WEB_SITE}
-    DEPENDS ${out} douding ${DOUDING_WEB_PAGE}/sw.js ${DOUDING_WEB_PAGE}/build_site.js
+    DEPENDS ${out} douding ${DOUDING_WEB_PAGE}/sw.js ${DOUDING_WEB_PAGE}/build_site.js ${DOUDING_WEB_PAGE}/site.json
     VERBATIM)
   add_custom_target(douding_offline ALL DEPENDS ${DOUDING_WEB_SITE}/sw.js)
 endfunction()

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-// The page keeps its state in window.douding (web/page.js).
+// The page keeps its state in window.douding (web/contract.js lists it).
 
 EM_JS(char*, dd_page_next_event, (), {
     const e = douding.events.shift();

@@ -1,5 +1,5 @@
 // The page around the game: what the web backend asks of the JavaScript
-// side (web/page.js keeps the terminal, the event queue and the storage).
+// side (window.douding, declared in web/contract.js).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,187 @@
+// The terminal and the page's layout: xterm.js in the palette the player
+// chose last, fitted to what the window leaves it; the focus, full screen,
+// and the status line and notice around the terminal.
+(function () {
+  'use strict';
+  var douding = window.douding, P = window.DoudingPage, $ = P.$;
+
+  // ---- the terminal, in the palette the player chose last
+  var PALETTES = window.DoudingPalettes;
+  function savedPalette() {
+    try { return localStorage.getItem('douding-palette'); } catch (e) { return null; }
+  }
+  var paletteName = PALETTES[savedPalette()] ? savedPalette() : 'readable';
+
+  // The font the grid had last in a window of this size: the terminal
+  // starts at it, so nothing is measured and drawn twice at the start.
+  var FONT = 16;
+  var sizeKey = innerWidth + 'x' + innerHeight;
+  var settled = null;  // the room the font was last fitted to, and that font
+  try {
+    var last = JSON.parse(localStorage.getItem('douding-font') || 'null');
+    if (last && last.size === sizeKey && last.font >= 6 && last.font <= 64) {
+      FONT = last.font;
+      settled = last;
+    }
+  } catch (e) { }
+  var term = new Terminal({
+    cols: 88,
+    rows: 31,
+    convertEol: true,
+    scrollback: 1000,
+    cursorBlink: false,
+    fontSize: FONT,
+    fontFamily: '"Noto Sans Mono CJK SC", "Sarasa Mono SC", "Source Han Mono SC", "WenQuanYi Zen Hei Mono", ' +
+      '"NSimSun", "SimHei", "Microsoft YaHei Mono", "DejaVu Sans Mono", "Menlo", "Consolas", monospace',
+    theme: PALETTES[paletteName].theme
+  });
+  term.open($('terminal'));
+  douding.term = term;
+  douding.write = function (text) { if (!douding.stopped) term.write(text); };
+
+  // ---- the terminal fills what the window leaves it
+  function cellBox() {
+    var s = term.element && term.element.querySelector('.xterm-screen');
+    if (!s) return null;
+    var r = s.getBoundingClientRect();
+    return r.width > 0 && r.height > 0 ? r : null;
+  }
+  // The largest font at which the grid fits `w` x `h`, from its size at the
+  // font it has now (cells scale with the font, give or take rounding).
+  function fontFor(w, h, box, font) {
+    var f = font * Math.min(w / box.width, h / box.height);
+    return Math.max(6, Math.floor(f * 4) / 4);
+  }
+  // Where the grid goes and how much room it has there: beside the panels
+  // or with them folded below (whichever gives the larger grid; below, the
+  // panels scroll into view); with the pad, its halves beside the grid on a
+  // window on its side, the pad below it on an upright one.
+  var GAP = 10;     // around the grid
+  var ASIDE = 300;  // the panels beside it
+  function room(layout, vw, vh) {
+    var head = $('top').getBoundingClientRect().height;
+    var note = $('notice').hidden ? 0 : $('notice').getBoundingClientRect().height;
+    switch (layout) {
+    case 'side': return { w: vw - ASIDE - 3 * GAP, h: vh - head - note - 2 * GAP };
+    case 'below': return { w: vw - 2 * GAP, h: vh - head - note - 2 * GAP };
+    case 'split': return { w: vw - 2 * Math.min(260, Math.max(150, vw * 0.2)) - 2 * GAP, h: vh - note - 2 * GAP };
+    default: return { w: vw - 2 * GAP, h: vh * 0.55 };  // 'stack'
+    }
+  }
+  function fit() {
+    var box = cellBox();
+    if (!box) return;
+    var font = term.options.fontSize;
+    var vw = document.documentElement.clientWidth, vh = window.innerHeight;
+    var layout;
+    if (P.padOn) {
+      layout = vw > vh ? 'split' : 'stack';
+    } else {
+      var side = room('side', vw, vh), below = room('below', vw, vh);
+      layout = fontFor(side.w, side.h, box, font) >= 0.9 * fontFor(below.w, below.h, box, font) ? 'side' : 'below';
+    }
+    document.body.dataset.layout = layout;
+    var r = room(layout, vw, vh);
+    var fits = box.width <= r.w + 0.5 && box.height <= r.h + 0.5;
+    // The same room and cells as when this font was found: the font one
+    // step larger did not fit then (each try re-measures every glyph).
+    var place = layout + ' ' + r.w + 'x' + r.h;
+    var cells = box.width + 'x' + box.height;
+    if (fits && settled && settled.place === place && settled.cells === cells && settled.font === font) return;
+    var want = fontFor(r.w, r.h, box, font);
+    if (want === font && fits) return;
+    term.options.fontSize = want;
+    // Rounding of cells may still leave it a little too large.
+    for (var i = 0; i < 20 && term.options.fontSize > 6; i++) {
+      var now = cellBox();
+      if (!now || (now.width <= r.w + 0.5 && now.height <= r.h + 0.5)) break;
+      term.options.fontSize = term.options.fontSize - 0.25;
+    }
+    var after = cellBox();
+    settled = { size: innerWidth + 'x' + innerHeight, place: place, cells: after ? after.width + 'x' + after.height : '',
+      font: term.options.fontSize };
+    try {
+      localStorage.setItem('douding-font', JSON.stringify(settled));
+    } catch (e) { }
+  }
+  douding.fit = fit;
+  P.fit = fit;
+  var fitTimer = null;
+  function fitSoon() {
+    if (fitTimer) return;
+    fitTimer = requestAnimationFrame(function () { fitTimer = null; fit(); });
+  }
+  P.fitSoon = fitSoon;
+  window.addEventListener('resize', fitSoon);
+  if (window.visualViewport) visualViewport.addEventListener('resize', fitSoon);
+  document.addEventListener('fullscreenchange', fitSoon);
+  if (document.fonts && document.fonts.ready) document.fonts.ready.then(fitSoon);
+
+  // ---- focus: the terminal keeps the keyboard; every panel button, dialog
+  // and upload gives it back, cancelled or not. With the pad, the phone's
+  // keyboard opens only when asked for.
+  function refocus() {
+    if (P.padOn && P.touch) return;
+    setTimeout(function () { term.focus(); }, 0);
+  }
+  douding.refocus = refocus;
+  P.refocus = refocus;
+  document.addEventListener('click', function (e) {
+    var t = e.target;
+    if (t && (t.id === 'upload' || t.htmlFor === 'upload' || t.tagName === 'SELECT')) return;
+    if (t && t.closest && t.closest('#pad')) return;
+    refocus();
+  });
+  // A file chooser or a confirmation closed: the window has the focus back.
+  window.addEventListener('focus', function () {
+    var a = document.activeElement;
+    if (!a || a === document.body || a.id === 'upload') refocus();
+  });
+
+  // ---- the palette
+  var paletteEl = $('palette');
+  Object.keys(PALETTES).forEach(function (k) {
+    var o = document.createElement('option');
+    o.value = k;
+    o.textContent = PALETTES[k].name;
+    paletteEl.appendChild(o);
+  });
+  paletteEl.value = paletteName;
+  paletteEl.addEventListener('change', function () {
+    paletteName = paletteEl.value;
+    term.options.theme = PALETTES[paletteName].theme;
+    try { localStorage.setItem('douding-palette', paletteName); } catch (e) { }
+    refocus();
+  });
+
+  // ---- full screen, with the keyboard kept from the browser where possible
+  var fsButton = $('fullscreen');
+  fsButton.addEventListener('click', function () {
+    if (document.fullscreenElement) { document.exitFullscreen(); return; }
+    document.documentElement.requestFullscreen().then(function () {
+      if (navigator.keyboard && navigator.keyboard.lock) return navigator.keyboard.lock();
+    }).catch(function (err) {
+      $('keys-note').textContent = '无法进入全屏或锁定键盘：' + err.message;
+    });
+  });
+  document.addEventListener('fullscreenchange', function () {
+    fsButton.textContent = document.fullscreenElement ? '退出全屏' : '全屏';
+    if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+  });
+
+  // ---- the status line and the notice under the terminal
+  P.setStatus = function (text) { $('status').textContent = text; };
+
+  // A line or two under the terminal, with a button.
+  P.notice = function (text, button, onClick) {
+    $('notice-text').textContent = text;
+    var b = $('notice-button');
+    b.hidden = !button;
+    b.disabled = false;
+    b.textContent = button || '';
+    b.onclick = onClick || null;
+    $('notice').hidden = false;
+    fitSoon();
+  };
+  P.noNotice = function () { $('notice').hidden = true; fitSoon(); };
+})();
