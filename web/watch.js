@@ -3,15 +3,15 @@
 // requests (node web/serve.js --recordings DIR, or a plain static server).
 // The page starts the program with --watch on a file of its own and adds to
 // that file what the server has gained since the last look: a request
-// about every 250 ms, less and less often (up to every 4 s) while nothing
-// changes. The game shown is the watched one, not the visitor's: the
+// every 250 ms, and once nothing has changed for 10 s (a player thinking,
+// a session paused) less and less often, down to one a second. The game shown is the watched one, not the visitor's: the
 // program saves nothing and takes no lock while it watches. A replay's or
 // a watch's status line is shown under the terminal.
 (function () {
   'use strict';
   var douding = window.douding;
   var FILE = '/tmp/watch.ddrec';
-  var FASTEST = 250, SLOWEST = 4000;
+  var FASTEST = 250, SLOWEST = 1000, PATIENCE = 10000;
   var LARGEST = 64 * 1024 * 1024;  // what the program reads of a recording
 
   // The replay's status line (time, speed, input, marker; the end of the
@@ -52,7 +52,12 @@
 
   var have = 0;                // bytes of the recording the file holds
   var wait = FASTEST;
+  var changed = Date.now();    // when the file last grew
   var stopped = false;
+
+  function slower() {
+    if (Date.now() - changed > PATIENCE) wait = Math.min(SLOWEST, wait * 2);
+  }
 
   function append(bytes) {
     var s = FS.open(FILE, 'a');
@@ -90,12 +95,13 @@
         }
         append(b);
         wait = FASTEST;
+        changed = Date.now();
       } else {
-        wait = Math.min(SLOWEST, wait * 2);
+        slower();
       }
       setTimeout(look, wait);
     }).catch(function () {
-      wait = Math.min(SLOWEST, wait * 2);
+      slower();
       setTimeout(look, wait);
     });
   }
