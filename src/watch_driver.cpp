@@ -4,10 +4,6 @@
 #include <fstream>
 #include <memory>
 
-#if defined(__EMSCRIPTEN__)
-#include <emscripten.h>
-#endif
-
 #include "cli.h"
 #include "replay_driver.h"
 #include "game_id.h"
@@ -43,26 +39,7 @@ ReplayOptions shown_options() {
 // The status line goes on the row below the game's grid, where the window
 // has one; the grid itself is never touched.
 std::function<void(const std::string&)> status_line(plat::Console& term) {
-#if defined(__EMSCRIPTEN__)
-    // The page shows it under its terminal (web/watch.js).
-    (void)term;
-    return [](const std::string& text) {
-        EM_ASM({ if (window.douding && douding.status) douding.status(UTF8ToString($0)); }, text.c_str());
-    };
-#elif defined(_WIN32)
-    (void)term;
-    return {};
-#else
-    return [&term](const std::string& text) {
-        int cols = 0, rows = 0;
-        if (!term.window_size(cols, rows) || rows <= dd::SCREEN_ROWS || cols < 20) return;
-        std::string t = text.substr(0, static_cast<std::size_t>(cols - 1));
-        std::string seq = "\x1b" "7\x1b[" + std::to_string(dd::SCREEN_ROWS + 1) + ";1H\x1b[0;7m" + t +
-                          "\x1b[0m\x1b[K\x1b" "8";
-        std::fwrite(seq.data(), 1, seq.size(), stdout);
-        std::fflush(stdout);
-    };
-#endif
+    return [&term](const std::string& text) { plat::show_status_line(term, dd::SCREEN_ROWS, text); };
 }
 
 // What the recording says goes through shown(): it never drives the terminal.

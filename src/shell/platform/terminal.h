@@ -32,6 +32,13 @@ std::string too_small_message(const TerminalNeeds& needs, int cols, int rows);
 // cannot. The terminal is given back when the console is destroyed.
 std::unique_ptr<Console> make_terminal_console(const TerminalNeeds& needs);
 
+// Shows one line about a replay or a watch (UTF-8, already filtered)
+// outside the game's grid of `grid_rows` rows, so the game's screen stays
+// exact: a terminal shows it on the row below the grid when the window has
+// one, the page under its terminal; where there is no such place it is not
+// shown.
+void show_status_line(Console& term, int grid_rows, const std::string& text);
+
 // Gives the terminal back now (idempotent, safe without a console); main
 // calls it before printing a stop's message.
 void restore_terminal();

@@ -1,6 +1,8 @@
 // The web build's interactive console: the page's terminal.
 #include "shell/platform/terminal.h"
 
+#include <emscripten.h>
+
 #include "shell/platform/frontend/page/console_web.h"
 #include "shell/platform/frontend/page/page.h"
 
@@ -18,5 +20,10 @@ std::unique_ptr<Console> make_terminal_console(const TerminalNeeds& needs) {
 
 // Nothing to give back: the page's terminal belongs to the page.
 void restore_terminal() {}
+
+// Under the page's terminal (web/watch.js shows it).
+void show_status_line(Console&, int, const std::string& text) {
+    EM_ASM({ if (window.douding && douding.status) douding.status(UTF8ToString($0)); }, text.c_str());
+}
 
 }  // namespace plat

@@ -180,4 +180,7 @@ void restore_terminal() {
     win::give_back();
 }
 
+// The console window is exactly the game's size: no row to spare.
+void show_status_line(Console&, int, const std::string&) {}
+
 }  // namespace plat
