@@ -1,51 +1,69 @@
 #include "cli.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "shell/record/markers.h"
 
 #include "shell/home.h"
+#include "shell/platform/gbk.h"
 #include "shell/platform/places.h"
+#include "version.h"
 
 namespace cli {
 
 std::string game_home(const Options& o) { return o.home.empty() ? dd::game_home() : o.home; }
 
+namespace {
+
+// The help speaks the system's own language: on the system whose paths use
+// backslashes the command is douding.exe, and every path is written with
+// one kind of separator.
+constexpr char SEP = static_cast<char>(std::filesystem::path::preferred_separator);
+constexpr const char* PROGRAM = SEP == '\\' ? "douding.exe" : "douding";
+
+std::string shown(const std::string& path) { return plat::path_utf8(plat::utf8_path(path).make_preferred()); }
+
+}  // namespace
+
 void usage(std::FILE* to, const Options& o, const std::string& program_dir) {
-    std::fputs(
-        "用法: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript|--check|--inspect]]\n"
-        "Usage: douding [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript|--check|--inspect]]\n"
-        "       douding --replay FILE [--index | --from N | --asciicast OUT]\n"
-        "       douding [--home DIR] --watch [FILE] [--delay SECONDS]\n"
-        "\n"
-        "  (no option)      play in this terminal\n"
-        "  --home DIR       keep the game's files in DIR for this run (sets DOUDING_HOME)\n"
-        "  --script FILE    play FILE headless and write a transcript to standard output\n"
-        "  --record FILE    record this session into FILE (terminal sessions are recorded\n"
-        "                   into recordings/ of the game folder anyway; DOUDING_RECORD=0 stops that)\n"
-        "  --replay FILE    play a recording back in this terminal (Space pause, + - speed,\n"
-        "                   . one step while paused, Q end); it reads and writes no game file\n"
-        "  --transcript     with --replay: write the script-mode transcript instead\n"
-        "  --check          with --replay: say whether the replay's screens are the recording's\n"
-        "  --inspect        with --replay: list what the recording holds (names, sizes, typed lines)\n"
-        "  --index          with --replay: list where each level, story, shop... begins, with\n"
-        "                   its time and input number\n"
-        "  --from N|M:SS    with --replay: begin at input N, or at a time of the session\n"
-        "  --asciicast OUT  with --replay: write the session as an asciicast v2 file (88x31)\n"
-        "  --watch [FILE]   follow a session while it is recorded: FILE, or the one being\n"
-        "                   played in the game folder; reads only the recording\n"
-        "  --delay SECONDS  with --watch: stay that far behind (0 to 600)\n"
-        "  keys of --replay and --watch: Space pause, + - speed, , . one input back/on,\n"
-        "                   [ ] previous/next marker, g N Enter go to input N, Home End, Q\n"
-        "  --help           show this help\n"
-        "  --version        show the version\n"
-        "\n",
-        to);
+    std::fprintf(to, "新·豆丁闯关记 %s\n", DOUDING_RELEASE);
+    for (const char* says : {"用法", "Usage"})
+        std::fprintf(to, "%s: %s [--home DIR] [--script FILE] [--record FILE] [--replay FILE [--transcript|--check|--inspect]]\n",
+                     says, PROGRAM);
+    std::fprintf(to,
+                 "       %s --replay FILE [--index | --from N | --asciicast OUT]\n"
+                 "       %s [--home DIR] --watch [FILE] [--delay SECONDS]\n"
+                 "\n"
+                 "  (no option)      play in this terminal\n"
+                 "  --home DIR       keep the game's files in DIR for this run (sets DOUDING_HOME)\n"
+                 "  --script FILE    play FILE headless and write a transcript to standard output\n"
+                 "  --record FILE    record this session into FILE (terminal sessions are recorded\n"
+                 "                   into recordings%c of the game folder anyway; DOUDING_RECORD=0 stops that)\n"
+                 "  --replay FILE    play a recording back in this terminal (Space pause, + - speed,\n"
+                 "                   . one step while paused, Q end); it reads and writes no game file\n"
+                 "  --transcript     with --replay: write the script-mode transcript instead\n"
+                 "  --check          with --replay: say whether the replay's screens are the recording's\n"
+                 "  --inspect        with --replay: list what the recording holds (names, sizes, typed lines)\n"
+                 "  --index          with --replay: list where each level, story, shop... begins, with\n"
+                 "                   its time and input number\n"
+                 "  --from N|M:SS    with --replay: begin at input N, or at a time of the session\n"
+                 "  --asciicast OUT  with --replay: write the session as an asciicast v2 file (88x31)\n"
+                 "  --watch [FILE]   follow a session while it is recorded: FILE, or the one being\n"
+                 "                   played in the game folder; reads only the recording\n"
+                 "  --delay SECONDS  with --watch: stay that far behind (0 to 600)\n"
+                 "  keys of --replay and --watch: Space pause, + - speed, , . one input back/on,\n"
+                 "                   [ ] previous/next marker, g N Enter go to input N, Home End, Q\n"
+                 "  --help           show this help\n"
+                 "  --version        show the version\n"
+                 "\n",
+                 PROGRAM, PROGRAM, SEP);
     std::string home = game_home(o);
     std::string shipped = dd::shipped_strings_dir(program_dir);
+    std::string recordings = "recordings" + std::string(1, SEP);
     std::fprintf(to,
-                 "Files: the game runs in its own folder, which holds the accounts (user/),\n"
-                 "the save-code file userdata.txt and the notice pages (strings/).\n"
+                 "Files: the game runs in its own folder, which holds the accounts (user%c),\n"
+                 "the save-code file userdata.txt and the notice pages (strings%c).\n"
                  "  game folder:     %s\n"
                  "  shipped notices: %s\n"
                  "Script mode runs in the current folder unless DOUDING_HOME is set.\n"
@@ -53,9 +71,9 @@ void usage(std::FILE* to, const Options& o, const std::string& program_dir) {
                  "Recordings (no passwords in them): %s\n"
                  "Settings (environment): DOUDING_HOME, DOUDING_SITE, DOUDING_HOLD_MS,\n"
                  "DOUDING_PBKDF2_ITERATIONS, DOUDING_DESKTOP, DOUDING_RECORD.\n",
-                 home.empty() ? "(none: set DOUDING_HOME)" : home.c_str(),
-                 shipped.empty() ? "(not found)" : shipped.c_str(),
-                 home.empty() ? "recordings/ in the game folder" : (home + "/recordings/").c_str());
+                 SEP, SEP, home.empty() ? "(none: set DOUDING_HOME)" : shown(home).c_str(),
+                 shipped.empty() ? "(not found)" : shown(shipped).c_str(),
+                 home.empty() ? (recordings + " in the game folder").c_str() : (shown(home) + SEP + recordings).c_str());
     std::fputs(plat::help_places().c_str(), to);
 }
 

@@ -12,6 +12,7 @@
 #include "account/account.h"
 #include "cli.h"
 #include "game_id.h"
+#include "version.h"
 
 #include "menu/menu.h"
 #include "shell/files.h"
@@ -92,7 +93,7 @@ struct Recording {
         sink = std::make_unique<rec::FileSink>(path);
         if (!sink->ok()) return false;
         rec::Header h;
-        h.program = DOUDING_VERSION;
+        h.program = DOUDING_RELEASE;
         h.game = DOUDING_GAME_HASH;
         h.system = DOUDING_SYSTEM;
         h.seed = seed;
@@ -234,7 +235,7 @@ int plat::run_program(const std::vector<std::string>& argv) {
     cli::Options o;
     if (int status = cli::parse(argv, o); status >= 0) return status;
     if (o.version) {
-        std::printf("douding %s\n", DOUDING_VERSION);
+        std::printf("douding %s\n", DOUDING_RELEASE);
         return 0;
     }
     if (o.help) {

@@ -9,6 +9,7 @@
 
 #include "cli.h"
 #include "game_id.h"
+#include "version.h"
 #include "menu/menu.h"
 #include "shell/files.h"
 #include "shell/platform/chars.h"
@@ -78,9 +79,11 @@ int run_replay(const ReplayArgs& a) {
         std::fputs(shown_lines(inspect(r)).c_str(), stdout);
         return 0;
     }
-    if (r.header.program != DOUDING_VERSION || r.header.game != DOUDING_GAME_HASH)
+    // The game's texts and rules make the screens; which build of them
+    // recorded is only named.
+    if (r.header.game != DOUDING_GAME_HASH)
         say("warning: " + file + " was recorded by douding " + r.header.program + " (game " + r.header.game +
-            "), this is " + DOUDING_VERSION + " (game " + DOUDING_GAME_HASH + "): screens may differ");
+            "), this is " + DOUDING_RELEASE + " (game " + DOUDING_GAME_HASH + "): screens may differ");
     if (a.index) return print_index(r, a.file);
     if (!a.asciicast.empty()) return export_asciicast(r, a.file, a.asciicast);
     bool live = !a.transcript && !a.check;

@@ -7,6 +7,7 @@
 #include "cli.h"
 #include "replay_driver.h"
 #include "game_id.h"
+#include "version.h"
 #include "menu/menu.h"
 #include "shell/platform/places.h"
 #include "shell/platform/terminal.h"
@@ -44,10 +45,12 @@ std::function<void(const std::string&)> status_line(plat::Console& term) {
 
 // What the recording says goes through shown(): it never drives the terminal.
 void warn_version(const Recording& r, const std::string& file) {
-    if (r.header.program != DOUDING_VERSION || r.header.game != DOUDING_GAME_HASH)
+    // The game's texts and rules make the screens; which build of them
+    // recorded is only named.
+    if (r.header.game != DOUDING_GAME_HASH)
         std::fprintf(stderr, "douding: %s\n",
                      shown("warning: " + file + " was recorded by douding " + r.header.program + " (game " +
-                           r.header.game + "), this is " + DOUDING_VERSION + " (game " + DOUDING_GAME_HASH +
+                           r.header.game + "), this is " + DOUDING_RELEASE + " (game " + DOUDING_GAME_HASH +
                            "): screens may differ")
                          .c_str());
 }

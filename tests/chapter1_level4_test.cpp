@@ -138,6 +138,32 @@ TEST_F(Level4Test, TelevisionWorksFromAnyCellOnceSeen) {
     EXPECT_FALSE(s.tv_on);
 }
 
+// The bands end the level when they reach the player's row, from above or
+// below; on hard the television's column gives way.
+TEST_F(Level4Test, TheBandsOnThePlayersRowEndTheLevel) {
+    using End = dd::Level4::End;
+    struct Case {
+        int difficulty;
+        int pr, pc;
+        End end;
+    } cases[] = {
+        {2, 4, 5, End::none}, {2, 10, 5, End::none}, {2, 3, 5, End::spiked}, {2, 11, 5, End::spiked},
+        {3, 11, 11, End::won}, {3, 3, 11, End::won}, {2, 11, 11, End::spiked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.difficulty) + ": " + std::to_string(c.pr) + "," + std::to_string(c.pc));
+        dd::difficulty = c.difficulty;
+        dd::Level4 s = dd::kLevel4.start();
+        s.upper = 3;
+        s.lower = 11;
+        s.pr = c.pr;
+        s.pc = c.pc;
+        End end = End::none;
+        test::play("", [&](dd::Handle h) { end = dd::kLevel4.shown(h, s); });
+        EXPECT_EQ(end, c.end);
+    }
+}
+
 TEST_F(Level4Test, EasyCodeCountsOneOneThreeInOrder) {
     struct Case {
         int difficulty;

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "shell/record/format.h"
+#include "version.h"
 #include "support/harness.h"
 
 namespace {
@@ -36,9 +38,13 @@ class Cli : public test::GameTest {};
 TEST_F(Cli, VersionAndHelp) {
     auto v = run("--version");
     EXPECT_EQ(v.status, 0);
-    EXPECT_EQ(v.out, "douding v1.2\n");
+    EXPECT_EQ(v.out, std::string("douding ") + DOUDING_RELEASE + "\n");
+    // 1.2.N for the game's v1.2, and off a release tag what git says.
+    EXPECT_TRUE(std::regex_match(std::string(DOUDING_RELEASE), std::regex(R"(1\.2\.[0-9]+(-[0-9]+)?(-g[0-9a-f]+)?(-dirty)?)")))
+        << DOUDING_RELEASE;
     auto h = run("--help");
     EXPECT_EQ(h.status, 0);
+    EXPECT_EQ(h.out.substr(0, h.out.find('\n') + 1), std::string("新·豆丁闯关记 ") + DOUDING_RELEASE + "\n");
     EXPECT_NE(h.out.find("--script FILE"), std::string::npos);
     // This system's own settings and its manual page.
     for (const char* part : {"XDG_DATA_HOME", "XDG_DESKTOP_DIR", "~/.local/share/douding", "See douding(6)."})
@@ -147,26 +153,56 @@ TEST_F(Cli, RecordingsReplayCheckAndRefuse) {
     EXPECT_EQ(check.out, "r.ddrec: identical\n");
     EXPECT_EQ(check.err, "");
 
-    // Another version of the game: the same header but for its version.
+    // Recorded elsewhere: another build of the same game only names itself;
+    // another game's texts and rules may change the screens, which is said.
     std::string bytes = test::slurp("r.ddrec");
-    rec::Recording r;
-    std::string why;
-    ASSERT_TRUE(rec::decode(bytes, r, why)) << why;
-    r.header.program = "v0.9";
-    std::string old;
-    rec::Encoder enc([&](std::string_view b) { old.append(b); });
-    enc.header(r.header);
-    for (const rec::Event& e : r.events()) rec::put(enc, e);
-    enc.flush();
-    test::spit("old.ddrec", old);
-    auto warned = run("--replay old.ddrec --check");
-    EXPECT_EQ(warned.status, 0);
-    EXPECT_EQ(warned.out, "old.ddrec: identical\n");
-    EXPECT_NE(warned.err.find("recorded by douding v0.9"), std::string::npos) << warned.err;
-    EXPECT_NE(warned.err.find("screens may differ"), std::string::npos);
+    {
+        rec::Recording made_here;
+        std::string why;
+        ASSERT_TRUE(rec::decode(bytes, made_here, why)) << why;
+        EXPECT_EQ(made_here.header.program, DOUDING_RELEASE);
+    }
+    struct Other {
+        const char* program;
+        const char* game;
+        bool warns;
+    } others[] = {
+        {"1.2.0-7-g0123456789", nullptr, false},
+        {"0.9", "0123456789abcdef", true},
+    };
+    for (const Other& o : others) {
+        rec::Recording r;
+        std::string why;
+        ASSERT_TRUE(rec::decode(bytes, r, why)) << why;
+        r.header.program = o.program;
+        if (o.game) r.header.game = o.game;
+        std::string old;
+        rec::Encoder enc([&](std::string_view b) { old.append(b); });
+        enc.header(r.header);
+        for (const rec::Event& e : r.events()) rec::put(enc, e);
+        enc.flush();
+        test::spit("old.ddrec", old);
+        auto got = run("--replay old.ddrec --check");
+        EXPECT_EQ(got.status, 0) << o.program;
+        EXPECT_EQ(got.out, "old.ddrec: identical\n") << o.program;
+        if (o.warns) {
+            EXPECT_NE(got.err.find(std::string("recorded by douding ") + o.program + " (game " + o.game + "), this is " +
+                                   DOUDING_RELEASE),
+                      std::string::npos)
+                << got.err;
+            EXPECT_NE(got.err.find("screens may differ"), std::string::npos);
+        } else {
+            EXPECT_EQ(got.err, "") << o.program;
+        }
+    }
 
     // One screen's checksum off, as if a text had changed: said, and told
     // to a script by the exit status.
+    rec::Recording r;
+    {
+        std::string why;
+        ASSERT_TRUE(rec::decode(bytes, r, why)) << why;
+    }
     std::vector<rec::Event> events = r.events();
     for (rec::Event& e : events) {
         if (e.tag != rec::Tag::Check) continue;

@@ -47,6 +47,13 @@ TEST(Frame, TextAndAttributesBecomeMinimalEscapes) {
         {"a tab on a stop", [](FrameWriter& f) { f.write("abcdefgh\tc"); }, "abcdefgh        c"},
         {"a tab past the first stop", [](FrameWriter& f) { f.write("abcdefghij\tc"); }, "abcdefghij      c"},
         {"a tab after a line break", [](FrameWriter& f) { f.write("abcde\nab\tc"); }, "abcde\nab      c"},
+        {"a tab after a clear counts from the row's start",
+         [](FrameWriter& f) {
+             f.write("ab");
+             f.clear(80);
+             f.write("\tc");
+         },
+         "ab\x1b[H        c\x1b[J"},
         {"text never carries a control sequence",
          [](FrameWriter& f) { f.write("\x1b]0;title\x07x\x7f"); },
          "\xEF\xBF\xBD]0;title\xEF\xBF\xBDx\xEF\xBF\xBD"},

@@ -30,6 +30,7 @@
     behind = performance.now() - stillAt;
     stillAt = null;
   }
+  P.animating = animating;
   function animating() {
     // Three frames within the last 300 ms, none of them asked for by a key.
     var now = performance.now();
@@ -58,18 +59,43 @@
   // The chords the game uses are kept from the browser where it lets us.
   var CHORD_KEYS = { KeyZ: 1, KeyE: 1, KeyW: 1, KeyA: 1, KeyS: 1, KeyD: 1,
     ArrowUp: 1, ArrowLeft: 1, ArrowDown: 1, ArrowRight: 1 };
-  var lastKeyDown = -Infinity;
+  var lastKeyDown = -Infinity, lastKeyText = false;
   // A key the pad pressed: the text it types belongs to it.
-  P.keyPressedAt = function (t) { lastKeyDown = t; };
+  P.keyPressedAt = function (t) { lastKeyDown = t; lastKeyText = true; };
+  // The way out of the terminal for a keyboard: Esc then Tab (the Esc goes
+  // to the game as usual, the Tab does not), or F6; F6 or Esc on the page's
+  // controls goes back (P.toTerminal).
+  var escaped = false;
+  function leaves(e) {
+    if (e.type !== 'keydown') return false;
+    var out = e.code === 'F6' || (e.code === 'Tab' && escaped);
+    escaped = e.code === 'Escape';
+    if (!out) return false;
+    e.preventDefault();
+    e.stopPropagation();
+    escaped = false;
+    P.toControls(e.shiftKey);
+    return true;
+  }
   function onKey(e) {
-    if (e.target && e.target.closest && e.target.closest('aside, #notice')) return;
+    if (e.target && e.target.closest && e.target.closest('aside, #notice, #top')) {
+      if (e.type === 'keydown' && (e.code === 'F6' || e.code === 'Escape')) {
+        e.preventDefault();
+        P.toTerminal();
+      }
+      return;
+    }
+    if (leaves(e)) return;
     if (e.type === 'keydown') {
       keyDown();
       // A keyboard on a touch screen: its text goes where the terminal reads.
       if (document.activeElement !== term.textarea && !douding.stopped) term.focus();
     }
     var now = douding.clock();
-    if (e.type === 'keydown') lastKeyDown = now;
+    if (e.type === 'keydown') {
+      lastKeyDown = now;
+      lastKeyText = (e.key || '').length === 1;  // a key of its own, not a phone's 'Unidentified'
+    }
     push({
       kind: e.type === 'keydown' ? 'd' : 'u',
       code: e.code,
@@ -103,6 +129,16 @@
   // keystroke before a line was asked for is not typed into that line.
   term.onData(function (data) {
     var now = douding.clock();
-    push({ kind: 'x', text: data, t: now - lastKeyDown < 1000 ? lastKeyDown : now });
+    var t = now - lastKeyDown < 1000 ? lastKeyDown : now;
+    // A replay reads keystrokes, not text: what a phone's keyboard types
+    // (no key of its own before it) reaches its controls as the keys.
+    var code = douding.replaying && !(t !== now && lastKeyText) && data.length === 1 ? REPLAY_CODES[data] : null;
+    if (code) {
+      push({ kind: 'd', code: code, key: data, mods: 0, repeat: false, t: now });
+      push({ kind: 'u', code: code, key: data, mods: 0, repeat: false, t: now });
+    }
+    push({ kind: 'x', text: data, t: t });
   });
+  var REPLAY_CODES = { ' ': 'Space', '+': 'Equal', '=': 'Equal', '-': 'Minus', '_': 'Minus', '.': 'Period',
+    q: 'KeyQ', Q: 'KeyQ' };
 })();

@@ -18,8 +18,13 @@
     [null, letter('W'), null],
     [letter('A'), letter('S'), letter('D')],
     [chord('枪↑', 'W'), chord('枪←', 'A'), chord('枪↓', 'S'), chord('枪→', 'D')],
-    [chord('跳过 Ctrl+Z', 'Z'), chord('设置 Ctrl+E', 'E')]
+    [chord('跳过 Ctrl+Z', 'Z'), chord('设置 Ctrl+E', 'E')],
+    // The phone's own keyboard, for names, passwords and commands.
+    [{ label: '⌨ 打字', type: true }]
   ];
+  // A replay's controls (recordings.js adds them while one plays).
+  var REPLAY = [k('慢 -', 'Minus', '-', '-'), k('快 +', 'Equal', '+', '+'), k('一步 .', 'Period', '.', '.'),
+    k('结束 Q', 'KeyQ', 'q', 'q')];
   var RIGHT = [
     ['1', '2', '3', '4', '5'].map(digit),
     ['6', '7', '8', '9', '0'].map(digit),
@@ -48,6 +53,14 @@
           b.type = 'button';
           b.className = 'pad-key' + (key.ctrl ? ' pad-chord' : '') + (key.label.length > 2 ? ' pad-wide' : '');
           b.textContent = key.label;
+          if (key.type) {
+            // Focus from the tap itself: the phone opens its keyboard only then.
+            b.id = 'pad-type-key';
+            b.tabIndex = -1;
+            b.addEventListener('click', function () { typeKeys(); });
+            r.appendChild(b);
+            return;
+          }
           b.dataset.code = key.code;
           if (key.ctrl) b.dataset.ctrl = '1';
           b.tabIndex = -1;
@@ -72,6 +85,10 @@
               press(key, false);
             }
           }
+          // The touch itself is the page's: taken here (not passive), the
+          // browser stops holding the page's timers back in case the touch
+          // becomes a scroll, which delayed a flight's next frame by 50-90 ms.
+          b.addEventListener('touchstart', function (e) { e.preventDefault(); }, { passive: false });
           b.addEventListener('pointerdown', down);
           b.addEventListener('pointerup', up);
           b.addEventListener('pointercancel', up);
@@ -85,7 +102,13 @@
     }
     cluster(left, LEFT, 'left');
     cluster(right, RIGHT, 'right');
+    return function addRow(rows) {
+      var more = document.createElement('div');
+      cluster(more, rows, 'right');
+      while (more.firstChild) right.appendChild(more.firstChild);
+    };
   }
+  var typeKeys = function () { };
 
   window.DoudingPad = { build: build };
 
@@ -105,7 +128,9 @@
       if (key.ctrl) P.push({ kind: 'u', code: 'ControlLeft', key: 'Control', mods: 0, repeat: false, t: t });
     }
   }
-  build($('pad-left'), $('pad-right'), padPress);
+  var addRow = build($('pad-left'), $('pad-right'), padPress);
+  typeKeys = function () { douding.term.focus(); };
+  P.replayKeys = function () { addRow([REPLAY]); };
   function showPad(on) {
     P.padOn = on;
     document.body.classList.toggle('with-pad', on);

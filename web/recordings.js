@@ -6,7 +6,7 @@
 // a reload of the page, and is handed to the program before it starts.
 (function () {
   'use strict';
-  var douding = window.douding;
+  var douding = window.douding, P = window.DoudingPage;
   var KEY = 'douding-replay';
   var FILE = '/tmp/replay.ddrec';
 
@@ -33,14 +33,17 @@
     '<h2>录像</h2>' +
     '<p>在这里玩的每一局都会录下来（录像里没有密码）。报告问题时可以附上本局的录像。</p>' +
     '<button type="button" id="recording-download">下载本局录像</button> ' +
-    '<label class="button" for="recording-open">重放录像文件</label>' +
+    '<label class="button" for="recording-open" tabindex="0" role="button">重放录像文件</label>' +
     '<input type="file" id="recording-open" accept=".ddrec" hidden>' +
     '<p>也可以把 .ddrec 文件拖到网页上重放。重放时：空格暂停/继续，<kbd>+</kbd> <kbd>-</kbd> 调速度，' +
     '暂停时 <kbd>.</kbd> 走一步，<kbd>Q</kbd> 结束。</p>' +
     '<p id="recording-note" role="status"></p>';
   document.querySelector('aside').appendChild(section);
   var note = section.querySelector('#recording-note');
-  if (douding.replaying) note.textContent = '正在重放录像。';
+  if (douding.replaying) {
+    note.textContent = '正在重放录像。';
+    if (P.replayKeys) P.replayKeys();
+  }
 
   // By the start the name says, as the game prunes them: a second's "-10"
   // came after its "-2".

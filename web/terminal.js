@@ -37,7 +37,12 @@
   });
   term.open($('terminal'));
   douding.term = term;
-  douding.write = function (text) { if (!douding.stopped) term.write(text); };
+  // The game draws the middle dot of its title in two cells, as a GBK
+  // console does; xterm.js takes U+00B7 as one: the wide dot takes both.
+  douding.write = function (text) {
+    if (douding.stopped) return;
+    term.write(text.indexOf('\u00b7') >= 0 ? text.replace(/\u00b7/g, '\u30fb') : text);
+  };
 
   // ---- the terminal fills what the window leaves it
   function cellBox() {
@@ -128,6 +133,8 @@
   P.refocus = refocus;
   document.addEventListener('click', function (e) {
     var t = e.target;
+    // A button pressed from the keyboard keeps the focus where the player is.
+    if (e.detail === 0 && t !== document.body) return;
     if (t && (t.id === 'upload' || t.htmlFor === 'upload' || t.tagName === 'SELECT')) return;
     if (t && t.closest && t.closest('#pad')) return;
     refocus();
@@ -136,6 +143,27 @@
   window.addEventListener('focus', function () {
     var a = document.activeElement;
     if (!a || a === document.body || a.id === 'upload') refocus();
+  });
+
+  // ---- keyboard alone: out of the terminal to the page's controls and back
+  function controls() {
+    return Array.prototype.filter.call(document.querySelectorAll(
+      '#notice button, #top button, aside button, aside select, aside [tabindex="0"]'), function (el) {
+      return !el.disabled && el.getClientRects().length > 0;
+    });
+  }
+  P.toControls = function (last) {
+    var c = controls();
+    if (c.length) c[last ? c.length - 1 : 0].focus();
+  };
+  P.toTerminal = function () { term.focus(); };
+  // Labels that open a file chooser work from the keyboard as buttons do.
+  document.addEventListener('keydown', function (e) {
+    var l = e.target;
+    if (!l.matches || !l.matches('label.button') || (e.key !== 'Enter' && e.key !== ' ')) return;
+    e.preventDefault();
+    var input = document.getElementById(l.htmlFor);
+    if (input) input.click();
   });
 
   // ---- the palette

@@ -116,9 +116,10 @@ run('accounts', async p => {
     const t = douding.term, b = t.buffer.active;
     for (let y = 0; y < t.rows; y++) {
       const line = b.getLine(b.viewportY + y);
-      if (!line.translateToString(true).startsWith('新·豆丁闯关记')) continue;
-      // 新 · 豆 丁 闯 关 记: wide, narrow, then five wide characters.
-      return [0, 2, 3, 5, 7, 9, 11].map(c => {
+      if (!line.translateToString(true).startsWith('新・豆丁闯关记')) continue;
+      // 新 · 豆 丁 闯 关 记: seven wide characters, the dot too, as the
+      // game draws it (the page shows it as the wide dot).
+      return [0, 2, 4, 6, 8, 10, 12].map(c => {
         const cell = line.getCell(c);
         return cell.isFgDefault() ? -1 : cell.getFgColor();
       });

@@ -138,7 +138,7 @@ run('layout', async p => {
   await p.page.click('#pad-toggle');
   await sleep(100);
   whole(await grid(p), 'the pad on request');
-  const phones = [[390, 844], [844, 390]];
+  const phones = [[390, 844], [844, 390], [390, 664]];
   for (const [w, h] of phones) {
     await p.closeTab();
     await p.page.setViewport({ width: w, height: h, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
@@ -155,6 +155,30 @@ run('layout', async p => {
     if (w < h) check(pad.top >= g.bottom, 'upright, the pad is below the grid');
     else check(pad.right <= g.left, 'on its side, the pad is beside the grid');
     check(g.font >= 7.5, 'a readable font: ' + g.font);
+    // The phone's keyboard is one tap away, on screen without scrolling.
+    const type = await p.page.evaluate(() => document.getElementById('pad-type-key').getBoundingClientRect().toJSON());
+    check(type.height > 0 && type.top >= 0 && type.bottom <= h && type.right <= w, `${w}x${h}: the typing key is on screen: ` + JSON.stringify(type));
+    const keys = await p.page.evaluate(() => Array.from(document.querySelectorAll('.pad-key'), b => b.getBoundingClientRect().height));
+    if (w < h) check(Math.min(...keys) >= 44, `${w}x${h}: upright, pad keys are 44 px tall: ${Math.min(...keys)}`);
+    const all = await p.page.evaluate(() => Array.from(document.querySelectorAll('.pad-key'), b => b.getBoundingClientRect().bottom));
+    check(Math.max(...all) <= h, `${w}x${h}: every pad key is on screen`);
+    // A finger on a pad key is the page's alone: its touchstart is taken,
+    // so the browser never holds the game's timers back for a scroll.
+    await p.page.evaluate(() => {
+      window.touchTaken = null;
+      window.addEventListener('touchstart', e => { window.touchTaken = e.defaultPrevented; }, { once: true });
+    });
+    const wkey = await (await p.page.$('#pad .pad-key[data-code="KeyW"]:not([data-ctrl])')).boundingBox();
+    await p.page.touchscreen.touchStart(wkey.x + wkey.width / 2, wkey.y + wkey.height / 2);
+    await p.page.touchscreen.touchEnd();
+    check(await p.page.evaluate(() => window.touchTaken === true), `${w}x${h}: a touch on a pad key is taken by the page`);
+    // A status shows in every layout (on its side the header is left out).
+    await p.page.evaluate(() => { document.getElementById('status').textContent = '已暂停：按任意键继续'; });
+    const st = await p.page.evaluate(() => document.getElementById('status').getBoundingClientRect().toJSON());
+    check(st.height > 0 && st.top >= 0 && st.bottom <= h, `${w}x${h}: the status is shown: ` + JSON.stringify(st));
+    await p.page.screenshot({ path: path.join(ART, `layout-${w}x${h}-status.png`) });
+    await p.page.evaluate(() => { document.getElementById('status').textContent = ''; });
+    await sleep(100);
     await p.page.screenshot({ path: path.join(ART, `layout-${w}x${h}.png`) });
   }
 });

@@ -34,7 +34,8 @@ async function fakeSite(p, version) {
 }
 
 run('services', async p => {
-  const version = 'v' + /project\(douding VERSION ([0-9.]+)/.exec(
+  // The game's own version is v1.2 for every release 1.2.N.
+  const version = 'v' + /project\(douding VERSION ([0-9]+\.[0-9]+)/.exec(
     fs.readFileSync(path.join(SOURCE, 'CMakeLists.txt'), 'utf8'))[1];
   const seen = await fakeSite(p, version);
   await p.load();

@@ -40,7 +40,7 @@ async function padLine(p, text) {
 // Text through the phone's own keyboard: the terminal asked for it, then
 // the committed text as an IME gives it.
 async function phoneType(p, text) {
-  const box = await (await p.page.$('#pad-type')).boundingBox();
+  const box = await (await p.page.$('#pad-type-key')).boundingBox();
   await p.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
   await p.page.waitForFunction(() => document.activeElement === douding.term.textarea, { timeout: 2000 });
   await p.page.keyboard.sendCharacter(text);

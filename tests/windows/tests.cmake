@@ -29,6 +29,16 @@ endif()
 
 set_tests_properties(docs.examples PROPERTIES ENVIRONMENT "DOUDING_EMULATOR=${DOUDING_WINE_RUN} ${DOUDING_WINE_PREFIX}")
 
+# wine's console in a plain terminal (tmux): every screen shows, and a
+# refused start keeps its message until a key.
+find_program(TMUX_PROGRAM tmux)
+if(TMUX_PROGRAM)
+  add_test(NAME wine.terminal
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine_terminal_test.py
+                   ${DOUDING_WINE_RUN} ${DOUDING_WINE_PREFIX} $<TARGET_FILE:douding> ${CMAKE_SOURCE_DIR})
+  set_tests_properties(wine.terminal PROPERTIES LABELS slow COST 1000 TIMEOUT 300)
+endif()
+
 get_property(DOUDING_ALL_TESTS DIRECTORY PROPERTY TESTS)
 set_tests_properties(${DOUDING_ALL_TESTS} PROPERTIES FIXTURES_REQUIRED wine)
 add_test(NAME wine.start COMMAND ${DOUDING_WINE_RUN} ${DOUDING_WINE_PREFIX} --server-start)

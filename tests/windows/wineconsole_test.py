@@ -234,7 +234,7 @@ def main():
         con.wine("--server-stop")
         con.wine("--server-start")
 
-        def start_and_log_in():
+        def start_and_log_in(until="请选择想要游玩的章节"):
             game = subprocess.Popen([WINE_RUN, PREFIX, "wineconsole", "douding.exe"], cwd=work, env=env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
             con.wait_for("请输入你要进行的操作")
@@ -258,7 +258,7 @@ def main():
             con.type_line("0")
             con.wait_for("玩家数据读取成功!按任意键开始游戏")
             con.press("space")
-            con.wait_for("请选择想要游玩的章节")
+            con.wait_for(until)
             return game
 
         def stop_with_ctrl_c():
@@ -345,6 +345,24 @@ def main():
         con.press("4")
         check_level1(con)
         stop_with_ctrl_c()
+
+        # A console made for the game alone, as a double-click makes one: a
+        # start that ends with a message (a malformed save code) keeps it on
+        # screen, in the game's font, until a key closes the window.
+        with open(os.path.join(account, "userdata", "info.bqz"), "w") as f:
+            f.write("Qh000")
+        game = start_and_log_in(until="按任意键关闭窗口")
+        shown = con.screen() or ""
+        assert "读入存档码格式错误,代码:0x01" in shown, shown
+        font = con.reader("--font") or ""
+        assert any(f in font for f in ("NSimSun", "新宋体", "SimSun", "Noto Sans Mono CJK SC")), \
+            f"the player's font came back before the last message was read: {font!r}"
+        assert game.poll() is None, "the window closed before a key"
+        con.press("space")
+        try:
+            game.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the window stayed after the key")
         print("ok: wineconsole")
         return 0
     finally:

@@ -27,6 +27,7 @@ function(douding_page_program)
   set_property(TARGET douding APPEND PROPERTY LINK_DEPENDS ${DOUDING_WEB_PAGE}/pre.js ${DOUDING_WEB_PAGE}/clock.js
                ${CMAKE_SOURCE_DIR}/strings/notice1.bqz ${CMAKE_SOURCE_DIR}/strings/notice2.bqz)
 
+  # The page's panel and manifest name the release.
   set(out "")
   # The page's files, listed once in web/site.json (build_site.js reads it too).
   file(READ ${DOUDING_WEB_PAGE}/site.json site_json)
@@ -36,9 +37,16 @@ function(douding_page_program)
   foreach(i RANGE ${last})
     string(JSON from MEMBER "${site_json}" files ${i})
     string(JSON to GET "${site_json}" files "${from}")
-    add_custom_command(OUTPUT ${DOUDING_WEB_SITE}/${to}
-      COMMAND ${CMAKE_COMMAND} -E copy ${DOUDING_WEB_PAGE}/${from} ${DOUDING_WEB_SITE}/${to}
-      DEPENDS ${DOUDING_WEB_PAGE}/${from})
+    if(from STREQUAL "index.html" OR from STREQUAL "manifest.webmanifest")
+      add_custom_command(OUTPUT ${DOUDING_WEB_SITE}/${to}
+        COMMAND ${CMAKE_COMMAND} -DIN=${DOUDING_WEB_PAGE}/${from} -DOUT=${DOUDING_WEB_SITE}/${to}
+                -DVERSION_H=${CMAKE_BINARY_DIR}/generated/version.h -P ${CMAKE_SOURCE_DIR}/packaging/web_version.cmake
+        DEPENDS ${DOUDING_WEB_PAGE}/${from} ${CMAKE_BINARY_DIR}/generated/version.h ${CMAKE_SOURCE_DIR}/packaging/web_version.cmake)
+    else()
+      add_custom_command(OUTPUT ${DOUDING_WEB_SITE}/${to}
+        COMMAND ${CMAKE_COMMAND} -E copy ${DOUDING_WEB_PAGE}/${from} ${DOUDING_WEB_SITE}/${to}
+        DEPENDS ${DOUDING_WEB_PAGE}/${from})
+    endif()
     list(APPEND out ${DOUDING_WEB_SITE}/${to})
   endforeach()
   string(JSON n LENGTH "${site_json}" page)
@@ -53,6 +61,7 @@ function(douding_page_program)
     DEPENDS ${parts} ${DOUDING_WEB_PAGE}/bundle.js ${DOUDING_WEB_PAGE}/site.json VERBATIM)
   list(APPEND out ${DOUDING_WEB_SITE}/page.js)
   add_custom_target(douding_page ALL DEPENDS ${out})
+  add_dependencies(douding_page douding_version)
   add_dependencies(douding douding_page)
   # The service worker names every file of this build with its hash: made
   # after the program and the page's files are in place.

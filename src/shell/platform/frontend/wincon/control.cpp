@@ -3,8 +3,10 @@
 #include <mmsystem.h>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "shell/platform/frontend/wincon/font.h"
+#include "shell/platform/system/windows/owner.h"
 
 namespace plat::win {
 
@@ -23,6 +25,13 @@ Saved g_saved;
 std::atomic<bool> g_interrupt{false};
 HANDLE g_interrupt_event = nullptr;
 bool g_timer_period = false;
+std::atomic<bool> g_keep_font{false};
+
+// The console given back with its font, as the process ends.
+void last_give_back() {
+    give_back();
+    restore_font();
+}
 
 BOOL WINAPI on_control(DWORD type) {
     switch (type) {
@@ -36,13 +45,13 @@ BOOL WINAPI on_control(DWORD type) {
     default:
         // The window is closing or the session ending: the process ends
         // when this returns, so give the console back first.
-        give_back();
+        last_give_back();
         return FALSE;
     }
 }
 
 LONG WINAPI on_crash(EXCEPTION_POINTERS*) {
-    give_back();
+    last_give_back();
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -56,6 +65,7 @@ bool take_console(HANDLE in, HANDLE out) {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(out, &info)) g_saved.attr = info.wAttributes;
     if (!g_interrupt_event) g_interrupt_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (console_is_ours() && !g_keep_font.exchange(true)) std::atexit(restore_font);
     g_saved.active = true;
     SetConsoleCtrlHandler(on_control, TRUE);
     SetUnhandledExceptionFilter(on_crash);
@@ -81,7 +91,7 @@ void give_back() {
     SetConsoleMode(g_saved.out, g_saved.out_mode);
     SetConsoleTextAttribute(g_saved.out, g_saved.attr);
     if (g_saved.have_cursor) SetConsoleCursorInfo(g_saved.out, &g_saved.cursor);
-    restore_font();
+    if (!g_keep_font) restore_font();
     if (g_timer_period) {
         timeEndPeriod(1);
         g_timer_period = false;

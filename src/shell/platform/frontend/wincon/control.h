@@ -11,7 +11,9 @@ namespace plat::win {
 // either is no console (nothing changed then).
 bool take_console(HANDLE in, HANDLE out);
 // Gives the console back as the player had it. Idempotent; safe from the
-// control handler's thread.
+// control handler's thread. On a console made for this process alone
+// (console_is_ours), whose window closes with it, the game's font stays
+// until the process ends: the last message is read in it.
 void give_back();
 
 // Set once Ctrl+C (or Ctrl+Break) has come; the event is signalled then,

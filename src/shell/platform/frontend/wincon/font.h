@@ -14,8 +14,8 @@ bool use_chinese_font(HANDLE out);
 
 // False on a console that tells no font of its own (wine's console on a
 // terminal): it shows what WriteConsoleW writes, not cells written as
-// cells, so text must reach it the console's own way. Known after
-// use_chinese_font().
+// cells, so text must reach it the console's own way; and it shows only
+// the screen buffer it started with. Known after use_chinese_font().
 bool console_shows_cells();
 
 // Gives the console another screen buffer's font as chosen above (a

@@ -65,8 +65,10 @@ void WinScreen::blank(Buffer& b) {
 }
 
 // The buffer not on view, made the first time it is needed, as wide as the
-// player's window.
+// player's window. None on a console that shows only the buffer it started
+// with (wine's on a terminal): every frame is drawn where it is seen.
 Buffer* WinScreen::back_buffer() {
+    if (!console_shows_cells()) return nullptr;
     Buffer& b = screens_[1 - active_];
     if (b.h == INVALID_HANDLE_VALUE) {
         CONSOLE_SCREEN_BUFFER_INFO info;

@@ -9,9 +9,20 @@
 #include <vector>
 
 #include "shell/platform/entry.h"
+#include "shell/platform/system/windows/owner.h"
 #include "shell/platform/system/windows/wide.h"
 
+namespace {
+
+constexpr int STATUS_INTERRUPTED = 130;
+
+}  // namespace
+
 int wmain(int argc, wchar_t** argv) {
+    // A start that inherited "ignore Ctrl+C" (a parent started it so) would
+    // have no way to end the game from the keyboard: Ctrl+C is ours.
+    SetConsoleCtrlHandler(nullptr, FALSE);
+    const bool ours = plat::win::console_is_ours();
     // Transcripts and messages are bytes: no LF turns into CR LF. The
     // program's own messages are UTF-8, so the console shows them as such;
     // the game's screens do not depend on this (they write UTF-16).
@@ -24,6 +35,9 @@ int wmain(int argc, wchar_t** argv) {
     int status = plat::run_program(args);
     std::fflush(stdout);
     std::fflush(stderr);
+    // Every start that ends otherwise than well or by the player's Ctrl+C
+    // ends with a message: a window about to close keeps it until read.
+    if (ours && status != 0 && status != STATUS_INTERRUPTED) plat::win::wait_for_a_key();
     if (cp) SetConsoleOutputCP(cp);
     return status;
 }

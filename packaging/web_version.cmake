@@ -1,0 +1,22 @@
+# Writes the page's index.html or manifest.webmanifest into the site with the
+# release's version in it: the panel's last line, the manifest's "version".
+#   cmake -DIN=FILE -DOUT=FILE -DVERSION_H=generated/version.h -P packaging/web_version.cmake
+file(STRINGS ${VERSION_H} line REGEX "^#define DOUDING_RELEASE \"")
+string(REGEX REPLACE "^#define DOUDING_RELEASE \"([^\"]*)\".*" "\\1" release "${line}")
+if(release STREQUAL "")
+  message(FATAL_ERROR "no release in ${VERSION_H}")
+endif()
+file(READ ${IN} text)
+if(IN MATCHES "\\.html$")
+  set(mark "</aside>")
+  set(add "  <p id=\"version\">新·豆丁闯关记 ${release}</p>\n</aside>")
+else()
+  set(mark "\n  \"lang\":")
+  set(add "\n  \"version\": \"${release}\",\n  \"lang\":")
+endif()
+string(FIND "${text}" "${mark}" at)
+if(at LESS 0)
+  message(FATAL_ERROR "${IN} has no ${mark} to put the version before")
+endif()
+string(REPLACE "${mark}" "${add}" text "${text}")
+file(WRITE ${OUT} "${text}")
