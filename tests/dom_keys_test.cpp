@@ -108,6 +108,10 @@ TEST(DomKeys, KeyCodesOfThePhysicalKeys) {
         {"Backspace", "", keys::BACKSPACE}, {"ControlLeft", "Control", keys::LEFT_CTRL},
         {"ControlRight", "Control", keys::RIGHT_CTRL}, {"F5", "F5", 0}, {"Key", "", 0}, {"KeyAA", "", 0},
         {"", "7", '7'},              {"", "Unidentified", 0},
+        // What a replay's controls take: Home, End, and punctuation as typed.
+        {"Home", "Home", keys::HOME_KEY}, {"End", "End", keys::END_KEY}, {"BracketLeft", "[", '['},
+        {"BracketRight", "]", ']'},  {"Comma", ",", ','},       {"Period", ".", '.'},
+        {"Equal", "+", '+'},         {"Minus", "-", '-'},       {"Semicolon", ";", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(dom::key_code(c.code, c.key), c.want) << c.code;
 }

@@ -85,6 +85,10 @@
               press(key, false);
             }
           }
+          // The touch itself is the page's: taken here (not passive), the
+          // browser stops holding the page's timers back in case the touch
+          // becomes a scroll, which delayed a flight's next frame by 50-90 ms.
+          b.addEventListener('touchstart', function (e) { e.preventDefault(); }, { passive: false });
           b.addEventListener('pointerdown', down);
           b.addEventListener('pointerup', up);
           b.addEventListener('pointercancel', up);

@@ -162,6 +162,16 @@ run('layout', async p => {
     if (w < h) check(Math.min(...keys) >= 44, `${w}x${h}: upright, pad keys are 44 px tall: ${Math.min(...keys)}`);
     const all = await p.page.evaluate(() => Array.from(document.querySelectorAll('.pad-key'), b => b.getBoundingClientRect().bottom));
     check(Math.max(...all) <= h, `${w}x${h}: every pad key is on screen`);
+    // A finger on a pad key is the page's alone: its touchstart is taken,
+    // so the browser never holds the game's timers back for a scroll.
+    await p.page.evaluate(() => {
+      window.touchTaken = null;
+      window.addEventListener('touchstart', e => { window.touchTaken = e.defaultPrevented; }, { once: true });
+    });
+    const wkey = await (await p.page.$('#pad .pad-key[data-code="KeyW"]:not([data-ctrl])')).boundingBox();
+    await p.page.touchscreen.touchStart(wkey.x + wkey.width / 2, wkey.y + wkey.height / 2);
+    await p.page.touchscreen.touchEnd();
+    check(await p.page.evaluate(() => window.touchTaken === true), `${w}x${h}: a touch on a pad key is taken by the page`);
     // A status shows in every layout (on its side the header is left out).
     await p.page.evaluate(() => { document.getElementById('status').textContent = '已暂停：按任意键继续'; });
     const st = await p.page.evaluate(() => document.getElementById('status').getBoundingClientRect().toJSON());

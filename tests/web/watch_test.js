@@ -73,6 +73,27 @@ run('watch', async p => {
       const el = document.querySelector('#watch-status');
       return el && el.textContent.includes(end);
     }, { timeout: 60000 }, ENDED);
+    // The seek keys in the page: the start, the next marker, one back.
+    const status = async (want, what) => {
+      try {
+        await p.page.waitForFunction(w => {
+          const el = document.querySelector('#watch-status');
+          return el && w.every(s => el.textContent.includes(s));
+        }, { timeout: 20000 }, want);
+      } catch (e) {
+        const shown = await p.page.evaluate(() => (document.querySelector('#watch-status') || {}).textContent);
+        throw new Error(`${what}: the status line never said ${want.join(' and ')}; it says: ${shown}`);
+      }
+    };
+    await p.press('Home');
+    await status(['||', 'input 1 '], 'Home');
+    await p.press('BracketRight');
+    await status(['||', 'input 8 ', 'level 1'], ']');
+    await p.press('Comma');
+    await status(['||', 'input 7 '], ',');
+    await p.press('Period');
+    await p.press('Period');
+    await status(['||', 'input 9 ', 'level 1'], '. .');
     const bytes = await p.page.evaluate(() => douding.watchBytes);
     // One byte a request is asked again (never an empty range); a watcher
     // fetching the whole file each time would take it many times over.

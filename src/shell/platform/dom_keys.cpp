@@ -19,7 +19,12 @@ constexpr Named NAMED[] = {
     {"ScrollLock", keys::SCROLL_LOCK}, {"NumLock", keys::NUM_LOCK},
     {"Enter", keys::ENTER}, {"NumpadEnter", keys::ENTER}, {"Tab", keys::TAB},
     {"Escape", keys::ESC}, {"Space", keys::SPACE}, {"Backspace", keys::BACKSPACE},
+    {"Home", keys::HOME_KEY}, {"End", keys::END_KEY},
 };
+
+// Punctuation a replay's controls take, as its character (a terminal sends
+// the character too): the key's own text, which the layout decides.
+constexpr std::string_view CONTROL_CHARS = "[],.+-=_";
 
 constexpr Named STAND_INS[] = {{"ArrowUp", 'w'}, {"ArrowLeft", 'a'}, {"ArrowDown", 's'}, {"ArrowRight", 'd'}};
 
@@ -32,6 +37,8 @@ std::uint32_t key_code(std::string_view code, std::string_view key) {
         return static_cast<std::uint32_t>(code[5]);
     for (const Named& n : NAMED)
         if (n.code == code) return n.key;
+    if (key.size() == 1 && CONTROL_CHARS.find(key[0]) != std::string_view::npos)
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(key[0]));
     // Some virtual keyboards send no physical key: go by the character.
     if (code.empty() && key.size() == 1) {
         char c = key[0];
