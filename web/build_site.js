@@ -23,7 +23,7 @@ const template = fs.readFileSync(path.join(__dirname, 'sw.js'), 'utf8');
 const out = template.replace('/* FILES */ {}', JSON.stringify(files, null, 1)).replace('/* VERSION */', version);
 fs.writeFileSync(path.join(site, 'sw.js'), out);
 
-for (const f of ['douding.wasm', 'douding.js', 'xterm.js']) {
+for (const f of ['douding.wasm', 'douding.js', 'xterm.js', 'page.js']) {
   const raw = fs.readFileSync(path.join(site, f));
   fs.writeFileSync(path.join(site, f + '.br'),
     zlib.brotliCompressSync(raw, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }));

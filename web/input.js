@@ -132,7 +132,7 @@
     var t = now - lastKeyDown < 1000 ? lastKeyDown : now;
     // A replay reads keystrokes, not text: what a phone's keyboard types
     // (no key of its own before it) reaches its controls as the keys.
-    var code = douding.replaying && !(t !== now && lastKeyText) && data.length === 1 ? REPLAY_CODES[data] : null;
+    var code = douding.replaying && !(lastKeyText && now - lastKeyDown < 1000) && data.length === 1 ? REPLAY_CODES[data] : null;
     if (code) {
       push({ kind: 'd', code: code, key: data, mods: 0, repeat: false, t: now });
       push({ kind: 'u', code: code, key: data, mods: 0, repeat: false, t: now });

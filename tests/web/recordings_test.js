@@ -56,15 +56,19 @@ run('recordings', async p => {
   await input.uploadFile(fixture);
   await p.page.waitForFunction(() => window.douding && window.douding.replaying, { timeout: 60000 });
   await wrote('1.登录账号', 'the replayed start menu');
-  for (let i = 0; i < 4; i++) await p.press('Equal');
+  // Paused at once, well before the recording's end: Q then ends it.
+  await p.press('Space');
+  await sleep(300);
+  const paused = await p.page.evaluate(() => window.written.length);
+  await sleep(1000);
+  check((await p.page.evaluate(() => window.written.length)) === paused, 'the replay stood still while paused');
+  // Faster, on to the shop; paused there, then ended.
+  for (let i = 0; i < 2; i++) await p.press('Equal');
+  await p.press('Space');
   await wrote(SHOP, 'the replayed shop', 120000);
+  await p.press('Space');
   fs.mkdirSync(path.join(SOURCE, 'build', 'web-artifacts'), { recursive: true });
   await p.page.screenshot({ path: path.join(SOURCE, 'build', 'web-artifacts', 'replay-shop.png') });
-  await p.press('Space');
-  await sleep(200);
-  const paused = await p.screen();
-  await sleep(1000);
-  check((await p.screen()) === paused, 'the replay stood still while paused');
   await p.press('KeyQ');
   await p.page.waitForFunction(() => douding.ended, { timeout: 10000 });
   const ended = await p.page.evaluate(() => douding.ended.status);
