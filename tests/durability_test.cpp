@@ -297,7 +297,7 @@ TEST_F(Durability, TheStartRemovesOnlyTheGamesOwnLeftovers) {
     // folder, and each with the temporary's other letters and digits.
     std::vector<std::string> gone;
     const char* marks[] = {".tmpAbC123", ".tmpx1Y2z3", ".tmpKiLLed", ".tmp000000"};
-    for (const dd::layout::Spec& s : dd::layout::all()) {
+    for (const dd::layout::Rule& s : dd::layout::all()) {
         if (s.folder || !(s.temps & dd::layout::WHOLE) || dd::layout::pattern(s.kind).rfind("<desktop>", 0) == 0) continue;
         std::string at = dd::layout::path(s.kind, s.kind == dd::layout::Kind::notice_page ? "notice1" : "abc");
         gone.push_back(at + marks[gone.size() % std::size(marks)]);

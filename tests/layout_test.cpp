@@ -120,7 +120,7 @@ TEST(Layout, WorkNamesAndTheGamesTemporaries) {
 std::string rendered() {
     std::string t = "| path | what | who may read it | secret | while it changes | at the start | an export or import copies | written by |\n"
                     "|---|---|---|---|---|---|---|---|\n";
-    for (const layout::Spec& s : layout::all()) {
+    for (const layout::Rule& s : layout::all()) {
         std::string changes, start;
         if (s.temps & layout::WHOLE) changes = "`NAME.tmpXXXXXX` beside it";
         if (s.temps & layout::SWAPPED)

@@ -20,7 +20,7 @@ bool copy_entry(Entry e, const std::string& from, const std::string& to) {
     auto bytes = read_file(from);
     // The write renames onto `to`: a link there is replaced, never written
     // through.
-    return bytes && write_whole(to, *bytes, layout::spec(Kind::account).access);
+    return bytes && write_whole(to, *bytes, layout::rule(Kind::account).access);
 }
 
 // A folder to copy into: an existing real folder, or one made now. Never a
@@ -28,7 +28,7 @@ bool copy_entry(Entry e, const std::string& from, const std::string& to) {
 bool into_dir(const std::string& path) {
     Entry e = entry_at(path);
     if (e == Entry::dir) return true;
-    return e == Entry::missing && make_dir(path, layout::spec(Kind::account).access);
+    return e == Entry::missing && make_dir(path, layout::rule(Kind::account).access);
 }
 
 // Copies the entries `names` of `from` into `to`, folders `depth` levels

@@ -75,10 +75,10 @@ Created create_account(std::string_view name_gbk, std::string_view record) {
     // The work folder is the account's shape: each file as the layout puts
     // it below the account's folder.
     auto in_work = [&](Kind k) { return work + "/" + layout::inside(Kind::account, k); };
-    const Access a = layout::spec(Kind::account).access;
+    const Access a = layout::rule(Kind::account).access;
     bool ok = make_dir(in_work(Kind::password_dir), a) && make_dir(in_work(Kind::userdata_dir), a) &&
-              write_whole(in_work(Kind::password), record, layout::spec(Kind::password).access) &&
-              write_whole(in_work(Kind::account_code), initial_code(), layout::spec(Kind::account_code).access) &&
+              write_whole(in_work(Kind::password), record, layout::rule(Kind::password).access) &&
+              write_whole(in_work(Kind::account_code), initial_code(), layout::rule(Kind::account_code).access) &&
               flush_dir(in_work(Kind::password_dir)) && flush_dir(in_work(Kind::userdata_dir)) && flush_dir(work);
     // The rename is the last step: until it, there is no account, and a run
     // that ends half-way leaves only a work folder. Once `user/` is flushed

@@ -170,7 +170,7 @@ void drop_temporaries(const std::string& dir) {
 // What the start does in one folder of the layout: the swaps cut off in
 // it finished and its work folders removed (all of them where this game is
 // the only one, else the stale ones), the temporaries of its files removed.
-void tidy(const layout::Spec& s, const std::string& path) {
+void tidy(const layout::Rule& s, const std::string& path) {
     if (s.work != layout::Work::none) recover_swaps(path, s.work == layout::Work::own);
     if (s.tidied) drop_temporaries(path);
 }

@@ -7,7 +7,7 @@
 namespace dd {
 
 bool output(const std::string& code) {
-    return write_whole(layout::path(layout::Kind::save_code), code, layout::spec(layout::Kind::save_code).access);
+    return write_whole(layout::path(layout::Kind::save_code), code, layout::rule(layout::Kind::save_code).access);
 }
 
 bool save_code(Handle h, const std::string& code) {

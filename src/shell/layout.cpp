@@ -11,7 +11,7 @@ using enum Kind;
 constexpr Access P = Access::Private, S = Access::Shared;
 
 // clang-format off
-constexpr std::array<Spec, 16> TABLE{{
+constexpr std::array<Rule, 16> TABLE{{
     // kind, parent, name, folder, access, secret, temps, work, tidied, copy depth, writer, what
     {home, home, ".", true, S, false, NO_TEMPS, Work::none, true, 0,
      "the start, when it is missing", "the game folder: DOUDING_HOME, else the system's place for a user's game data"},
@@ -57,7 +57,7 @@ constexpr bool in_order() {
 }
 static_assert(in_order(), "the table is indexed by kind, each parent before its children");
 
-bool is_root(const Spec& s) { return s.parent == s.kind; }
+bool is_root(const Rule& s) { return s.parent == s.kind; }
 bool is_variable(std::string_view name) { return name.find('<') != std::string_view::npos; }
 
 // Whether `name` fits a component that may hold one "<x>": the text around
@@ -74,9 +74,9 @@ bool fits(std::string_view pattern, std::string_view name, std::string* var = nu
 }
 
 // The components from below the root down to `k`.
-std::vector<const Spec*> chain(Kind k) {
-    std::vector<const Spec*> c;
-    for (const Spec* s = &spec(k); !is_root(*s); s = &spec(s->parent)) c.insert(c.begin(), s);
+std::vector<const Rule*> chain(Kind k) {
+    std::vector<const Rule*> c;
+    for (const Rule* s = &rule(k); !is_root(*s); s = &rule(s->parent)) c.insert(c.begin(), s);
     return c;
 }
 
@@ -88,17 +88,17 @@ std::string substituted(std::string_view pattern, std::string_view name) {
 }
 
 // Whether the start has anything to do in `s` or below it.
-bool worth_visiting(const Spec& s) {
+bool worth_visiting(const Rule& s) {
     if (!s.folder) return false;
     if (s.tidied || s.work != Work::none) return true;
-    for (const Spec& c : TABLE)
+    for (const Rule& c : TABLE)
         if (c.parent == s.kind && !is_root(c) && worth_visiting(c)) return true;
     return false;
 }
 
-void walk_below(const Spec& s, const std::string& at, const std::function<void(const Spec&, const std::string&)>& visit) {
+void walk_below(const Rule& s, const std::string& at, const std::function<void(const Rule&, const std::string&)>& visit) {
     visit(s, at);
-    for (const Spec& c : TABLE) {
+    for (const Rule& c : TABLE) {
         if (c.parent != s.kind || is_root(c) || !worth_visiting(c)) continue;
         if (!is_variable(c.name)) {
             walk_below(c, at + "/" + std::string(c.name), visit);
@@ -116,32 +116,32 @@ void walk_below(const Spec& s, const std::string& at, const std::function<void(c
 
 }  // namespace
 
-std::span<const Spec> all() { return TABLE; }
+std::span<const Rule> all() { return TABLE; }
 
-const Spec& spec(Kind k) { return TABLE[static_cast<std::size_t>(k)]; }
+const Rule& rule(Kind k) { return TABLE[static_cast<std::size_t>(k)]; }
 
 std::string path(Kind k, std::string_view name, std::string_view root) {
-    const Spec* top = &spec(k);
-    while (!is_root(*top)) top = &spec(top->parent);
+    const Rule* top = &rule(k);
+    while (!is_root(*top)) top = &rule(top->parent);
     std::string p;
-    for (const Spec* s : chain(k)) p += (p.empty() ? "" : "/") + substituted(s->name, name);
+    for (const Rule* s : chain(k)) p += (p.empty() ? "" : "/") + substituted(s->name, name);
     if (top->kind == desktop) return p.empty() ? std::string(root) : std::string(root) + "/" + p;
     if (p.empty()) return ".";
-    return p.find('/') == std::string::npos && !spec(k).folder ? p : "./" + p;
+    return p.find('/') == std::string::npos && !rule(k).folder ? p : "./" + p;
 }
 
 std::string pattern(Kind k) {
-    const Spec* top = &spec(k);
-    while (!is_root(*top)) top = &spec(top->parent);
+    const Rule* top = &rule(k);
+    while (!is_root(*top)) top = &rule(top->parent);
     std::string p = top->kind == home ? "" : std::string(top->name) + "/";
-    for (const Spec* s : chain(k)) p += std::string(s->name) + (s->folder ? "/" : "");
+    for (const Rule* s : chain(k)) p += std::string(s->name) + (s->folder ? "/" : "");
     return p.empty() ? "./" : p;
 }
 
 std::optional<Kind> kind_of(std::string_view p) {
-    for (const Spec& s : TABLE) {
-        const Spec* top = &s;
-        while (!is_root(*top)) top = &spec(top->parent);
+    for (const Rule& s : TABLE) {
+        const Rule* top = &s;
+        while (!is_root(*top)) top = &rule(top->parent);
         if (top->kind == home && !is_root(s) && name_in(s.kind, p)) return s.kind;
     }
     return std::nullopt;
@@ -149,16 +149,16 @@ std::optional<Kind> kind_of(std::string_view p) {
 
 std::string inside(Kind folder, Kind k) {
     std::string p;
-    for (const Spec* s = &spec(k); s->kind != folder && !is_root(*s); s = &spec(s->parent))
+    for (const Rule* s = &rule(k); s->kind != folder && !is_root(*s); s = &rule(s->parent))
         p = std::string(s->name) + (p.empty() ? "" : "/") + p;
     return p;
 }
 
-bool named(Kind k, std::string_view name) { return fits(spec(k).name, name); }
+bool named(Kind k, std::string_view name) { return fits(rule(k).name, name); }
 
 std::optional<std::string> name_in(Kind k, std::string_view p) {
     if (p.substr(0, 2) == "./") p.remove_prefix(2);
-    const std::vector<const Spec*> parts = chain(k);
+    const std::vector<const Rule*> parts = chain(k);
     std::string var;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         std::size_t slash = p.find('/');
@@ -174,11 +174,11 @@ std::optional<std::string> name_in(Kind k, std::string_view p) {
 }
 
 bool is_secret(std::string_view p) {
-    for (const Spec& s : TABLE) {
+    for (const Rule& s : TABLE) {
         if (!s.secret) continue;
         // Its tail: the components below the nearest "<x>" folder.
         std::string tail;
-        for (const Spec* c = &s; !is_root(*c) && !is_variable(c->name); c = &spec(c->parent))
+        for (const Rule* c = &s; !is_root(*c) && !is_variable(c->name); c = &rule(c->parent))
             tail = std::string(c->name) + (tail.empty() ? "" : "/") + tail;
         if (p.size() < tail.size() || p.substr(p.size() - tail.size()) != tail) continue;
         if (p.size() == tail.size()) return true;
@@ -206,15 +206,15 @@ bool is_leftover_name(std::string_view name) {
 bool is_game_temporary(std::string_view name) {
     if (!is_leftover_name(name) || name.size() < TEMP_MARK.size() + 6) return false;
     std::string_view base = name.substr(0, name.size() - TEMP_MARK.size() - 6);
-    for (const Spec& s : TABLE)
+    for (const Rule& s : TABLE)
         if (!s.folder && (s.temps & WHOLE) && fits(s.name, base)) return true;
     return false;
 }
 
-int account_depth() { return spec(account).copy_depth; }
+int account_depth() { return rule(account).copy_depth; }
 
-void walk(Kind root, const std::string& at, const std::function<void(const Spec&, const std::string&)>& visit) {
-    walk_below(spec(root), at, visit);
+void walk(Kind root, const std::string& at, const std::function<void(const Rule&, const std::string&)>& visit) {
+    walk_below(rule(root), at, visit);
 }
 
 }  // namespace dd::layout

@@ -51,7 +51,7 @@ enum Temps : unsigned {
 // shared with games of other folders (a work folder removed once stale).
 enum class Work { none, own, shared };
 
-struct Spec {
+struct Rule {
     Kind kind;
     Kind parent;            // a kind's own for the roots (home, desktop)
     std::string_view name;  // one path component; "<x>" in it stands for any text
@@ -68,8 +68,8 @@ struct Spec {
 
 // Every kind, each after its parent, the children in the order the start
 // visits them.
-std::span<const Spec> all();
-const Spec& spec(Kind k);
+std::span<const Rule> all();
+const Rule& rule(Kind k);
 
 // Names of work in progress. The space makes them names no player can type,
 // so no account is ever called like these.
@@ -127,6 +127,6 @@ int account_depth();
 // each such folder in its parent (the game's work left out), before its
 // own children. Only folders that are tidied or hold work, or lead to one,
 // are visited.
-void walk(Kind root, const std::string& at, const std::function<void(const Spec&, const std::string&)>& visit);
+void walk(Kind root, const std::string& at, const std::function<void(const Rule&, const std::string&)>& visit);
 
 }  // namespace dd::layout

@@ -40,7 +40,7 @@ plat::SavePanel::State save_panel_state() {
     Files& f = system_files();
     plat::SavePanel::State s;
     s.code = f.read_file(layout::path(Kind::save_code), READ_CAP, nullptr);
-    s.file = std::string(layout::spec(Kind::account_code).name);
+    s.file = std::string(layout::rule(Kind::account_code).name);
     s.ready = s.code.has_value() && can_take(f);
     return s;
 }
@@ -50,7 +50,7 @@ plat::SavePanel::Copied copy_save_code(const std::string& account) {
     Files& f = system_files();
     std::optional<std::string> code = f.read_file(layout::path(Kind::save_code), READ_CAP, nullptr);
     if (!code || !can_take(f)) return plat::SavePanel::Copied::nothing;
-    bool ok = f.write_whole(layout::path(Kind::account_code, in_play), *code, layout::spec(Kind::account_code).access);
+    bool ok = f.write_whole(layout::path(Kind::account_code, in_play), *code, layout::rule(Kind::account_code).access);
     return ok ? plat::SavePanel::Copied::ok : plat::SavePanel::Copied::refused;
 }
 
