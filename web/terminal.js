@@ -44,6 +44,82 @@
     term.write(text.indexOf('\u00b7') >= 0 ? text.replace(/\u00b7/g, '\u30fb') : text);
   };
 
+  // ---- on a phone: the text at a readable size in a view that pans
+  // (native touch scrolling of #terminal, the pad fixed outside it), kept
+  // on the cursor: it moves only when the cursor moved out of it, so a
+  // screen stays put and a player's own panning is kept until the game
+  // writes somewhere else. 「缩放」 switches back to the whole grid fitted.
+  var MIN_FONT = 12;
+  var view = $('terminal');
+  var zoomOn = true;
+  try { zoomOn = localStorage.getItem('douding-zoom') !== 'off'; } catch (e) { }
+  var lastCursor = null;
+  function panning() { return view.classList.contains('panning'); }
+  function setView(v) {
+    if (!v) {
+      if (!panning()) return;
+      view.classList.remove('panning');
+      view.style.width = view.style.height = '';
+      lastCursor = null;
+      return;
+    }
+    view.classList.add('panning');
+    view.style.width = Math.floor(v.w) + 'px';
+    view.style.height = Math.floor(v.h) + 'px';
+  }
+  // The cursor's cell, in the view's scrolled content.
+  function cursorCell() {
+    var box = cellBox();
+    if (!box) return null;
+    var vr = view.getBoundingClientRect();
+    var cw = box.width / term.cols, ch = box.height / term.rows, b = term.buffer.active;
+    return { x: box.left - vr.left - view.clientLeft + view.scrollLeft + b.cursorX * cw,
+      y: box.top - vr.top - view.clientTop + view.scrollTop + b.cursorY * ch, w: cw, h: ch,
+      at: b.cursorX + ',' + b.cursorY };
+  }
+  function clamp(v, lo, hi) { return Math.max(lo, Math.min(hi, v)); }
+  function follow(always) {
+    if (!panning()) return;
+    var c = cursorCell();
+    if (!c) return;
+    if (!always && lastCursor === c.at) return;
+    lastCursor = c.at;
+    var W = view.clientWidth, H = view.clientHeight;
+    // Out of view: the cursor three quarters across, a row above the
+    // bottom, so the text just written before it shows too.
+    if (c.x < view.scrollLeft || c.x + c.w > view.scrollLeft + W) {
+      view.scrollLeft = clamp(Math.round(c.x - W * 0.75), 0, view.scrollWidth - W);
+    }
+    if (c.y < view.scrollTop || c.y + c.h > view.scrollTop + H) {
+      view.scrollTop = clamp(Math.round(c.y + 2 * c.h - H), 0, view.scrollHeight - H);
+    }
+  }
+  var followTimer = null;
+  function followSoon() {
+    if (followTimer || !panning()) return;
+    followTimer = requestAnimationFrame(function () { followTimer = null; follow(false); });
+  }
+  term.onWriteParsed(followSoon);
+  // xterm.js takes every touch on the page for its own scrolling (listeners
+  // on the document that cancel the move): a finger on the view pans it
+  // natively instead. Passive, so nothing waits on them.
+  ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function (type) {
+    view.addEventListener(type, function (e) { if (panning()) e.stopPropagation(); }, { passive: true });
+  });
+  P.zoomed = function () { return panning(); };
+  function showZoom() {
+    var b = $('zoom');
+    b.setAttribute('aria-pressed', zoomOn ? 'true' : 'false');
+    b.textContent = zoomOn ? '缩放：文字放大' : '缩放：整个画面';
+  }
+  showZoom();
+  $('zoom').addEventListener('click', function () {
+    zoomOn = !zoomOn;
+    try { localStorage.setItem('douding-zoom', zoomOn ? 'on' : 'off'); } catch (e) { }
+    showZoom();
+    fit();
+  });
+
   // ---- the terminal fills what the window leaves it
   function cellBox() {
     var s = term.element && term.element.querySelector('.xterm-screen');
@@ -87,6 +163,28 @@
     }
     document.body.dataset.layout = layout;
     var r = room(layout, vw, vh);
+    // With the pad, where the whole grid would be smaller than readable:
+    // the readable font in a view of what the layout leaves.
+    if (P.padOn && zoomOn && fontFor(r.w, r.h, box, font) < MIN_FONT) {
+      var v = { w: r.w, h: r.h };
+      if (layout === 'stack') {
+        v.w = vw - 8;
+        var padH = $('pad').getBoundingClientRect().height;
+        var head = $('top').getBoundingClientRect().height;
+        var note = $('notice').hidden ? 0 : $('notice').getBoundingClientRect().height;
+        v.h = Math.max(5 * box.height / term.rows, vh - head - note - padH - 6 - 10);
+      }
+      setView(v);
+      if (font !== MIN_FONT) {
+        term.options.fontSize = MIN_FONT;
+        var z = cellBox();
+        settled = { size: innerWidth + 'x' + innerHeight, place: 'zoom', cells: z ? z.width + 'x' + z.height : '', font: MIN_FONT };
+        try { localStorage.setItem('douding-font', JSON.stringify(settled)); } catch (e) { }
+      }
+      follow(true);
+      return;
+    }
+    setView(null);
     var fits = box.width <= r.w + 0.5 && box.height <= r.h + 0.5;
     // The same room and cells as when this font was found: the font one
     // step larger did not fit then (each try re-measures every glyph).

@@ -10,10 +10,11 @@
 const fs = require('fs');
 const path = require('path');
 const { run, check, sleep, SOURCE } = require('./pagelib.js');
-const { START } = require('./texts.js');
+const { START, MAIN_MENU, SELECT, RATING, HINT_START } = require('./texts.js');
 const palettes = require('../../web/palettes.js');
 
 const ART = path.join(SOURCE, 'build', 'web-artifacts');
+fs.mkdirSync(ART, { recursive: true });
 
 function luminance(hex) {
   const c = [1, 3, 5].map(i => parseInt(hex.substr(i, 2), 16) / 255)
@@ -39,6 +40,37 @@ function whole(g, what) {
     `${what}: the whole grid is on screen without scrolling: ${JSON.stringify(g)}`);
   check(g.scrollX <= g.vw, `${what}: nothing sticks out sideways`);
 }
+// The panning view on a phone: its visible part on screen, the cell size,
+// and the cursor's cell.
+async function phoneView(p) {
+  return p.page.evaluate(() => {
+    const t = douding.term, box = document.querySelector('.xterm-screen').getBoundingClientRect();
+    const v = document.getElementById('terminal'), r = v.getBoundingClientRect();
+    const cw = box.width / t.cols, ch = box.height / t.rows, b = t.buffer.active;
+    const seen = { left: Math.max(r.left + v.clientLeft, 0), top: Math.max(r.top + v.clientTop, 0),
+      right: Math.min(r.left + v.clientLeft + v.clientWidth, window.innerWidth),
+      bottom: Math.min(r.top + v.clientTop + v.clientHeight, window.innerHeight) };
+    const cell = (x, y) => ({ left: box.left + x * cw, top: box.top + y * ch, right: box.left + (x + 1) * cw, bottom: box.top + (y + 1) * ch });
+    // The columns each row of the grid uses, for what must be in view.
+    const used = [];
+    for (let y = 0; y < t.rows; y++) {
+      const line = b.getLine(b.viewportY + y);
+      let end = 0;
+      for (let x = 0; line && x < t.cols; x++) if ((line.getCell(x).getChars() || ' ') !== ' ') end = x + 1;
+      used.push(end);
+    }
+    return { font: t.options.fontSize, cw, ch, seen, panning: v.classList.contains('panning'),
+      cursor: cell(b.cursorX, b.cursorY), at: [b.cursorX, b.cursorY], scroll: [v.scrollLeft, v.scrollTop], used,
+      cell: null, vw: window.innerWidth, vh: window.innerHeight,
+      pad: document.getElementById('pad').getBoundingClientRect().toJSON() };
+  }).then(v => {
+    // The cells the rows up to the cursor use: what the player reads now.
+    const x0 = v.cursor.left - v.at[0] * v.cw, y0 = v.cursor.top - v.at[1] * v.ch;
+    v.text = { left: x0, top: y0, right: x0 + Math.max(...v.used.slice(0, v.at[1] + 1)) * v.cw, bottom: v.cursor.bottom };
+    return v;
+  });
+}
+function inside(c, s) { return c.left >= s.left - 0.5 && c.right <= s.right + 0.5 && c.top >= s.top - 0.5 && c.bottom <= s.bottom + 0.5; }
 async function focused(p) { return p.page.evaluate(() => document.activeElement === douding.term.textarea); }
 
 run('layout', async p => {
@@ -147,14 +179,28 @@ run('layout', async p => {
     await p.load();
     await p.waitFor(START, 'the start menu');
     await sleep(100);
-    const g = await grid(p);
-    whole(g, `the phone at ${w}x${h}`);
     check(await p.page.evaluate(() => !document.getElementById('pad').hidden), 'the pad on a touch screen');
-    if (w < h) check(g.right - g.left >= w * 0.9, 'upright, the grid fills the width: ' + JSON.stringify(g));
+    // Readable text in a view that pans, on the cursor.
+    const z = await phoneView(p);
+    check(z.panning && z.font >= 12 && z.cw >= 6, `${w}x${h}: text at 12 px or more: font ${z.font}, cell ${z.cw}x${z.ch}`);
+    check(z.seen.right - z.seen.left >= w * (w < h ? 0.95 : 0.55) && z.seen.bottom - z.seen.top >= 8 * z.ch,
+      `${w}x${h}: the view takes the room the pad leaves: ` + JSON.stringify(z.seen));
+    check(inside(z.cursor, z.seen), `${w}x${h}: the start menu's cursor is in view: ` + JSON.stringify(z));
+    const vg = await grid(p);
     const pad = await p.page.evaluate(() => document.getElementById('pad-left').getBoundingClientRect().toJSON());
-    if (w < h) check(pad.top >= g.bottom, 'upright, the pad is below the grid');
-    else check(pad.right <= g.left, 'on its side, the pad is beside the grid');
-    check(g.font >= 7.5, 'a readable font: ' + g.font);
+    if (w < h) check(pad.top >= z.seen.bottom - 0.5, 'upright, the pad is below the view');
+    else check(pad.right <= z.seen.left + 0.5, 'on its side, the pad is beside the view');
+    check(vg.scrollX <= vg.vw, `${w}x${h}: the page itself does not scroll sideways`);
+    // 「缩放」 off: the whole grid fitted, as before; on again: the view back.
+    await p.page.evaluate(() => document.getElementById('zoom').click());
+    await sleep(100);
+    const g = await grid(p);
+    whole(g, `the phone at ${w}x${h}, 「缩放」 off`);
+    if (w < h) check(g.right - g.left >= w * 0.9, 'upright, the grid fills the width: ' + JSON.stringify(g));
+    await p.page.evaluate(() => document.getElementById('zoom').click());
+    await sleep(100);
+    const back = await phoneView(p);
+    check(back.panning && back.font >= 12 && inside(back.cursor, back.seen), `${w}x${h}: 「缩放」 on again: ` + JSON.stringify(back));
     // The phone's keyboard is one tap away, on screen without scrolling.
     const type = await p.page.evaluate(() => document.getElementById('pad-type-key').getBoundingClientRect().toJSON());
     check(type.height > 0 && type.top >= 0 && type.bottom <= h && type.right <= w, `${w}x${h}: the typing key is on screen: ` + JSON.stringify(type));
@@ -180,5 +226,38 @@ run('layout', async p => {
     await p.page.evaluate(() => { document.getElementById('status').textContent = ''; });
     await sleep(100);
     await p.page.screenshot({ path: path.join(ART, `layout-${w}x${h}.png`) });
+
+    // A finger pans the view natively; the page stays put.
+    const before = await phoneView(p);
+    const cx = Math.round((before.seen.left + before.seen.right) / 2), cy = Math.round((before.seen.top + before.seen.bottom) / 2);
+    await p.page.touchscreen.touchStart(cx, cy);
+    for (let i = 1; i <= 10; i++) { await p.page.touchscreen.touchMove(cx - 10 * i, cy); await sleep(16); }
+    await p.page.touchscreen.touchEnd();
+    await sleep(100);
+    const panned = await phoneView(p);
+    check(panned.scroll[0] > before.scroll[0] && await p.page.evaluate(() => window.scrollX === 0 && window.scrollY === 0),
+      `${w}x${h}: a finger pans the view, not the page: ${before.scroll} -> ${panned.scroll}`);
+    // Level 1, the view panned away by the finger: the cursor and the map
+    // back in view as the game writes, the pad still on screen.
+    await p.page.evaluate(() => douding.term.focus());
+    await p.press('Backspace');  // the w the pad's W typed above
+    await p.account('tester', 'secret', 'Q0000');
+    await p.login('tester', 'secret');
+    await p.waitFor(MAIN_MENU, 'the main menu');
+    await p.press('Digit1');
+    await p.waitFor(SELECT, 'the chapter-1 list');
+    await p.press('Digit4');
+    await p.waitFor(RATING, 'the briefing');
+    await p.waitFor(s => !s.includes(RATING), 'the opening story', 8000);
+    await p.chord('KeyZ');
+    await p.waitFor(HINT_START, 'the first draw pass');
+    await sleep(200);
+    const l1 = await phoneView(p);
+    check(inside(l1.cursor, l1.seen) && inside(l1.text, l1.seen), `${w}x${h}: level 1's map and cursor are in view: ` + JSON.stringify(l1));
+    const padNow = await p.page.evaluate(() => Array.from(document.querySelectorAll('.pad-key'), b => b.getBoundingClientRect().toJSON()));
+    check(padNow.every(k => k.top >= l1.seen.bottom - 0.5 || k.right <= l1.seen.left + 0.5 || k.left >= l1.seen.right - 0.5) &&
+      padNow.every(k => k.bottom <= h && k.top >= 0 && k.right <= w),
+      `${w}x${h}: in level 1 every pad key (the typing key too) is on screen, outside the view`);
+    await p.page.screenshot({ path: path.join(ART, `layout-${w}x${h}-level1.png`) });
   }
 });
