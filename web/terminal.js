@@ -100,13 +100,6 @@
     followTimer = requestAnimationFrame(function () { followTimer = null; follow(false); });
   }
   term.onWriteParsed(followSoon);
-  // xterm.js takes every touch on the page for its own scrolling (listeners
-  // on the document that cancel the move): a finger on the view pans it
-  // natively instead. Passive, so nothing waits on them.
-  ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function (type) {
-    view.addEventListener(type, function (e) { if (panning()) e.stopPropagation(); }, { passive: true });
-  });
-  P.zoomed = function () { return panning(); };
   function showZoom() {
     var b = $('zoom');
     b.setAttribute('aria-pressed', zoomOn ? 'true' : 'false');

@@ -1,8 +1,10 @@
 // The page in windows of every size: the 88x31 grid whole on screen at the
 // largest font that fits (beside the panels, or with them folded below),
 // growing with the window, kept without fitting again on a reload in a
-// window of the same size; on phones with the pad, upright and on its side
-// (screenshots in build/web-artifacts/layout-*.png). The palettes: every
+// window of the same size; on phones with the pad, upright and on its side,
+// text at 12 px in a view a finger pans, kept on the cursor, the pad and its
+// typing key on screen, and 「缩放」 for the whole grid (screenshots in
+// build/web-artifacts/layout-*.png). The palettes: every
 // colour readable on the ground, dark and bright apart, the Windows one a
 // choice that is kept. The keyboard back in the terminal after the panels'
 // buttons, a cancelled upload and a declined confirmation.
