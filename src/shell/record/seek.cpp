@@ -133,60 +133,6 @@ bool is_answer(Tag t) {
     }
 }
 
-// Runs the game under `rp` as main would, turning its ends into an outcome.
-Outcome run_game(Replay& rp, const Game& game) {
-    ReplayFiles files(rp);
-    Outcome out;
-    {
-        dd::FilesOverride in_use(files);
-        dd::install_seam_tap(&rp);
-        try {
-            game(rp);
-        } catch (const plat::Stop& s) {
-            out.status = s.status;
-            out.message = s.message;
-        } catch (const plat::InputEnded&) {
-            out.status = 0;
-        } catch (const Diverged& d) {
-            out.how = Outcome::Differs;
-            out.input = d.input;
-            out.why = d.why;
-            out.status = 1;
-        } catch (const CutShort& c) {
-            out.how = Outcome::Cut;
-            out.input = c.input;
-        } catch (const std::exception& e) {
-            out.how = Outcome::Differs;
-            out.input = rp.position();
-            out.why = std::string("the game failed: ") + e.what();
-            out.status = 70;
-        } catch (...) {
-            // A jump: the run is dropped and replayed again.
-            dd::install_seam_tap(nullptr);
-            throw;
-        }
-        dd::install_seam_tap(nullptr);
-    }
-    out.elapsed_ms = rp.elapsed_ms();
-    return out;
-}
-
-// The end of a replay that was not left by the player, judged as
-// session.cpp's replay() does.
-void judge(const Recording& r, Replay& rp, Outcome& out) {
-    if (out.how == Outcome::Ended && !r.complete) {
-        out.how = Outcome::Cut;
-        out.input = rp.position();
-    } else if (out.how == Outcome::Ended) {
-        rp.finish(out.status);
-        if (rp.first_difference()) {
-            out.how = Outcome::Differs;
-            out.input = *rp.first_difference();
-            out.why = rp.difference();
-        }
-    }
-}
-
 }  // namespace
 
 Index index(const Recording& r, const Game& game) {
@@ -213,7 +159,7 @@ Index index(const Recording& r, const Game& game) {
     dd::reset_state(r.header.seed);
     Replay rp(r, nowhere, o);
     at = &rp;
-    ix.end = run_game(rp, game);
+    ix.end = run_replayed(rp, game);
     judge(r, rp, ix.end);
     return ix;
 }
@@ -259,7 +205,7 @@ Outcome Player::run(const Game& game) {
         Outcome out;
         bool again = false;
         try {
-            out = run_game(rp, game);
+            out = run_replayed(rp, game);
         } catch (const Seek& s) {
             to = s.to;
             again = true;
