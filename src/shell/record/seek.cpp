@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "shell/record/files_tap.h"
+#include "shell/record/shown_console.h"
 #include "shell/seams.h"
 #include "shell/state.h"
 
@@ -96,21 +97,13 @@ private:
 namespace {
 
 // Output nowhere: a replay that only counts.
-class Nowhere final : public plat::Console {
+class Nowhere final : public ShownConsole {
 public:
     void write(std::string_view) override {}
     void set_attr(int) override {}
     void clear() override {}
     void cursor(bool) override {}
     void wait_key() override { throw plat::InputEnded{}; }
-    bool held(int) override { return false; }
-    bool read_line(std::string&, bool) override { return false; }
-    void sleep_ms(long) override {}
-    void sleep_until(std::int64_t) override {}
-    std::int64_t steady_ms() override { return 0; }
-    std::int64_t wall_time() override { return 0; }
-    void message_box(std::string_view, std::string_view) override {}
-    void open_url(const std::string&) override {}
 };
 
 bool taken_input(const Replay& rp) { return rp.position() > 0 && is_player_input(static_cast<int>(rp.last_event().tag)); }
