@@ -8,7 +8,7 @@
 list(FILTER DOUDING_TEST_SOURCES EXCLUDE REGEX "/posix_[^/]*\\.cpp$")
 set(DOUDING_POSIX_ONLY_TESTS cli_test.cpp files_test.cpp account_login_test.cpp
     account_download_test.cpp account_password_test.cpp account_update_test.cpp home_test.cpp
-    record_files_round_trip_test.cpp)
+    record_files_round_trip_test.cpp player_test.cpp)
 foreach(t ${DOUDING_POSIX_ONLY_TESTS})
   list(REMOVE_ITEM DOUDING_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${t})
 endforeach()

@@ -5,6 +5,7 @@
 
 #include "shell/platform/interactive/term_screen.h"
 #include "shell/record/replay.h"
+#include "shell/record/shown_console.h"
 #include "shell/screen_size.h"
 #include "shell/seams.h"
 #include "shell/state.h"
@@ -41,7 +42,7 @@ std::string title(const std::string& program) {
 
 // The terminal the cast was "recorded" on: the game's screen writer with
 // its bytes kept instead of sent, and a clock that is the session's.
-class CastTerminal final : public plat::Console, private plat::tty::TermOut, public Pacer {
+class CastTerminal final : public ShownConsole, private plat::tty::TermOut, public Pacer {
 public:
     CastTerminal(const Recording& r, std::ostream& out)
         : out_(out), screen_(*this, plat::keys::Charset::Utf8, plat::tty::FrameWriter::Clear::Overwrite) {
@@ -70,17 +71,6 @@ public:
         flush();
         seconds_ += static_cast<double>(ms) / 1000.0;
     }
-
-    // Not asked of a live replay's output.
-    void wait_key() override {}
-    bool held(int) override { return false; }
-    bool read_line(std::string&, bool) override { return false; }
-    void sleep_ms(long) override {}
-    void sleep_until(std::int64_t) override {}
-    std::int64_t steady_ms() override { return 0; }
-    std::int64_t wall_time() override { return 0; }
-    void message_box(std::string_view, std::string_view) override {}
-    void open_url(const std::string&) override {}
 
     std::uint64_t events_ = 0;
     double last_ = 0;

@@ -5,112 +5,24 @@
 #include <exception>
 
 #include "shell/record/files_tap.h"
+#include "shell/record/seek_gate.h"
+#include "shell/record/shown_console.h"
 #include "shell/seams.h"
 #include "shell/state.h"
 
 namespace rec {
 
-// What the replay draws: on to the terminal while open; always kept since
-// the last clear, so that a replay that did not draw (catching up, a jump)
-// shows the screen it reached exactly as drawn.
-class Player::Gate final : public plat::Console {
-public:
-    explicit Gate(plat::Console& out) : out_(out) {}
-    bool open = true;
-
-    void write(std::string_view gbk) override {
-        keep(-1, gbk);
-        if (open) out_.write(gbk);
-    }
-    void set_attr(int attr) override {
-        attr_ = attr;
-        keep(attr, {});
-        if (open) out_.set_attr(attr);
-    }
-    void clear() override {
-        ops_.clear();
-        bytes_ = 0;
-        frame_attr_ = attr_;
-        if (open) out_.clear();
-    }
-    void cursor(bool visible) override {
-        cursor_ = visible;
-        if (open) out_.cursor(visible);
-    }
-    void flush() override {
-        if (open) out_.flush();
-    }
-    // The screen reached, drawn whole.
-    void paint() {
-        out_.set_attr(frame_attr_);
-        out_.clear();
-        for (const Op& op : ops_) {
-            if (op.attr < 0)
-                out_.write(op.text);
-            else
-                out_.set_attr(op.attr);
-        }
-        out_.set_attr(attr_);
-        out_.cursor(cursor_);
-        out_.flush();
-    }
-
-    // Not asked of a live replay's output; passed on for completeness.
-    void wait_key() override { out_.wait_key(); }
-    bool held(int vk) override { return out_.held(vk); }
-    bool read_line(std::string& line, bool echo) override { return out_.read_line(line, echo); }
-    void sleep_ms(long ms) override { out_.sleep_ms(ms); }
-    void sleep_until(std::int64_t t) override { out_.sleep_until(t); }
-    std::int64_t steady_ms() override { return out_.steady_ms(); }
-    std::int64_t wall_time() override { return out_.wall_time(); }
-    void message_box(std::string_view c, std::string_view t) override { out_.message_box(c, t); }
-    void open_url(const std::string&) override {}
-    int take_char() override { return out_.take_char(); }
-
-private:
-    struct Op {
-        int attr;  // -1: text
-        std::string text;
-    };
-    void keep(int attr, std::string_view text) {
-        // A screen that never clears (a long console session) is kept from
-        // where it outgrew the bound, in the colour it had there.
-        if (bytes_ > (4u << 20)) {
-            ops_.clear();
-            bytes_ = 0;
-            frame_attr_ = attr_;
-        }
-        bytes_ += text.size() + 1;
-        if (attr < 0 && !ops_.empty() && ops_.back().attr < 0)
-            ops_.back().text.append(text);
-        else
-            ops_.push_back({attr, std::string(text)});
-    }
-    plat::Console& out_;
-    std::vector<Op> ops_;
-    std::size_t bytes_ = 0;
-    int attr_ = 7, frame_attr_ = 7;
-    bool cursor_ = true;
-};
 
 namespace {
 
 // Output nowhere: a replay that only counts.
-class Nowhere final : public plat::Console {
+class Nowhere final : public ShownConsole {
 public:
     void write(std::string_view) override {}
     void set_attr(int) override {}
     void clear() override {}
     void cursor(bool) override {}
     void wait_key() override { throw plat::InputEnded{}; }
-    bool held(int) override { return false; }
-    bool read_line(std::string&, bool) override { return false; }
-    void sleep_ms(long) override {}
-    void sleep_until(std::int64_t) override {}
-    std::int64_t steady_ms() override { return 0; }
-    std::int64_t wall_time() override { return 0; }
-    void message_box(std::string_view, std::string_view) override {}
-    void open_url(const std::string&) override {}
 };
 
 bool taken_input(const Replay& rp) { return rp.position() > 0 && is_player_input(static_cast<int>(rp.last_event().tag)); }
@@ -130,60 +42,6 @@ bool is_answer(Tag t) {
         return true;
     default:
         return false;
-    }
-}
-
-// Runs the game under `rp` as main would, turning its ends into an outcome.
-Outcome run_game(Replay& rp, const Game& game) {
-    ReplayFiles files(rp);
-    Outcome out;
-    {
-        dd::FilesOverride in_use(files);
-        dd::install_seam_tap(&rp);
-        try {
-            game(rp);
-        } catch (const plat::Stop& s) {
-            out.status = s.status;
-            out.message = s.message;
-        } catch (const plat::InputEnded&) {
-            out.status = 0;
-        } catch (const Diverged& d) {
-            out.how = Outcome::Differs;
-            out.input = d.input;
-            out.why = d.why;
-            out.status = 1;
-        } catch (const CutShort& c) {
-            out.how = Outcome::Cut;
-            out.input = c.input;
-        } catch (const std::exception& e) {
-            out.how = Outcome::Differs;
-            out.input = rp.position();
-            out.why = std::string("the game failed: ") + e.what();
-            out.status = 70;
-        } catch (...) {
-            // A jump: the run is dropped and replayed again.
-            dd::install_seam_tap(nullptr);
-            throw;
-        }
-        dd::install_seam_tap(nullptr);
-    }
-    out.elapsed_ms = rp.elapsed_ms();
-    return out;
-}
-
-// The end of a replay that was not left by the player, judged as
-// session.cpp's replay() does.
-void judge(const Recording& r, Replay& rp, Outcome& out) {
-    if (out.how == Outcome::Ended && !r.complete) {
-        out.how = Outcome::Cut;
-        out.input = rp.position();
-    } else if (out.how == Outcome::Ended) {
-        rp.finish(out.status);
-        if (rp.first_difference()) {
-            out.how = Outcome::Differs;
-            out.input = *rp.first_difference();
-            out.why = rp.difference();
-        }
     }
 }
 
@@ -213,7 +71,7 @@ Index index(const Recording& r, const Game& game) {
     dd::reset_state(r.header.seed);
     Replay rp(r, nowhere, o);
     at = &rp;
-    ix.end = run_game(rp, game);
+    ix.end = run_replayed(rp, game);
     judge(r, rp, ix.end);
     return ix;
 }
@@ -259,7 +117,7 @@ Outcome Player::run(const Game& game) {
         Outcome out;
         bool again = false;
         try {
-            out = run_game(rp, game);
+            out = run_replayed(rp, game);
         } catch (const Seek& s) {
             to = s.to;
             again = true;
@@ -397,150 +255,6 @@ bool Player::more(Replay& rp) {
         show_status(rp, false);
         term_.sleep_ms(idle_ms_);
     }
-}
-
-void Player::controls(Replay& rp) {
-    // Keys after a jump wait until it has landed: each counts from there.
-    while (target_ == 0) {
-        int c = term_.take_char();
-        if (c < 0) return;
-        key(rp, c);
-    }
-}
-
-void Player::key(Replay& rp, int c) {
-    if (typing_) {
-        if (c >= '0' && c <= '9' && typed_.size() < 12) {
-            typed_ += static_cast<char>(c);
-        } else if ((c == 127 || c == 8) && !typed_.empty()) {
-            typed_.pop_back();
-        } else if (c == 13 || c == 10) {
-            typing_ = false;
-            if (!typed_.empty()) go_to(std::stoull(typed_), true);
-        } else if (c == 27 || c == 'g' || c == 'G') {
-            typing_ = false;
-        } else if (c == 'q' || c == 'Q' || c == 3) {
-            typing_ = false;
-            key(rp, c);
-        }
-        show_status(rp, true);
-        return;
-    }
-    switch (c) {
-    case ' ':
-        paused_ = !paused_;
-        break;
-    case '+':
-    case '=':
-        speed_ = std::min(16.0, speed_ * 2);
-        break;
-    case '-':
-    case '_':
-        speed_ = std::max(0.25, speed_ / 2);
-        break;
-    case '.':
-        go_to(count_ + 1, true);
-        break;
-    case ',':
-        go_to(at_input_ || count_ == 0 ? (count_ > 1 ? count_ - 1 : 1) : count_, true);
-        break;
-    case '[':
-        go_to(marker_before(), true);
-        break;
-    case ']':
-        go_to(marker_after(), true);
-        break;
-    case 'g':
-    case 'G':
-        typing_ = true;
-        typed_.clear();
-        break;
-    case plat::CHAR_HOME:
-        go_to(1, true);
-        break;
-    case plat::CHAR_END:
-        go_to(o_.follow ? PRESENT : last_input(), true);
-        break;
-    case 'q':
-    case 'Q':
-    case 3:
-        quit_ = true;
-        throw plat::Stop{0, ""};
-    default:
-        return;
-    }
-    show_status(rp, true);
-}
-
-void Player::go_to(std::uint64_t to, bool pause) {
-    if (to == 0) to = 1;
-    std::uint64_t last = last_input();
-    if (to != PRESENT && to > last) to = o_.follow ? PRESENT : last;
-    if (to == 0) return;  // a recording without inputs
-    bool here = to == PRESENT ? (live_ || ended_) : (to == count_ && at_input_);
-    if (here) {
-        if (pause) paused_ = true;
-        if (to == PRESENT) paused_ = false;
-        return;
-    }
-    pause_on_arrival_ = to != PRESENT && (pause || paused_);
-    bool back = ended_ || (to != PRESENT && (to < count_ || (to == count_ && !at_input_)));
-    if (back) throw Seek{to};
-    // Forward: on without drawing until there.
-    target_ = to;
-    live_ = false;
-    paused_ = false;
-    gate_->open = false;
-}
-
-const MarkerAt* Player::current_marker() const {
-    std::uint64_t pos = at_input_ ? count_ : count_ + 1;
-    const MarkerAt* cur = nullptr;
-    for (const MarkerAt& m : o_.markers.list()) {
-        if (m.input > pos) break;
-        cur = &m;
-    }
-    return cur;
-}
-
-std::uint64_t Player::marker_before() const {
-    std::uint64_t pos = at_input_ ? count_ : count_ + 1;
-    std::uint64_t to = 1;
-    for (const MarkerAt& m : o_.markers.list())
-        if (m.input < pos) to = m.input;
-    return to;
-}
-
-std::uint64_t Player::marker_after() const {
-    std::uint64_t pos = at_input_ ? count_ : count_ + 1;
-    for (const MarkerAt& m : o_.markers.list())
-        if (m.input > pos) return m.input;
-    return o_.follow ? PRESENT : last_input();
-}
-
-void Player::show_status(Replay& rp, bool force) {
-    (void)force;
-    if (!o_.status || !gate_ || !gate_->open) return;
-    std::string s;
-    if (ended_) {
-        s = end_line_ + "; Q leaves, [ , Home go back";
-    } else if (typing_) {
-        s = "go to input: " + typed_ + "_  (Enter goes, Esc cancels)";
-    } else {
-        s = paused_ ? "|| " : live_ ? "live " : "> ";
-        s += clock_text(rp.elapsed_ms());
-        char sp[16];
-        std::snprintf(sp, sizeof sp, "  x%g", speed_);
-        s += sp;
-        s += "  input " + std::to_string(count_);
-        if (!o_.follow) s += "/" + std::to_string(last_input());
-        if (const MarkerAt* m = current_marker()) s += "  " + marker_name(*m);
-        s += "   Space , . [ ] g Home End Q";
-    }
-    if (s == shown_status_ && !force) return;
-    shown_status_ = s;
-    term_.flush();
-    o_.status(s);
 }
 
 }  // namespace rec

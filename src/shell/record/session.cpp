@@ -26,8 +26,7 @@ void RecordingSession::finish(int status) {
     dd::install_seam_tap(nullptr);
 }
 
-Outcome replay(const Recording& r, plat::Console& shown, const ReplayOptions& o, const Game& game) {
-    Replay rp(r, shown, o);
+Outcome run_replayed(Replay& rp, const Game& game) {
     ReplayFiles files(rp);
     Outcome out;
     {
@@ -53,16 +52,23 @@ Outcome replay(const Recording& r, plat::Console& shown, const ReplayOptions& o,
             out.input = rp.position();
             out.why = std::string("the game failed: ") + e.what();
             out.status = 70;
+        } catch (...) {
+            // A live replay's jump: the run is dropped and replayed again.
+            dd::install_seam_tap(nullptr);
+            throw;
         }
         dd::install_seam_tap(nullptr);
     }
-    out.quit = rp.ended_by_player();
     out.elapsed_ms = rp.elapsed_ms();
-    if (out.how == Outcome::Ended && !out.quit && !r.complete) {
+    return out;
+}
+
+void judge(const Recording& r, Replay& rp, Outcome& out) {
+    if (out.how == Outcome::Ended && !r.complete) {
         // The game came to its end, the recording did not: it was cut there.
         out.how = Outcome::Cut;
         out.input = rp.position();
-    } else if (out.how == Outcome::Ended && !out.quit) {
+    } else if (out.how == Outcome::Ended) {
         rp.finish(out.status);
         if (rp.first_difference()) {
             out.how = Outcome::Differs;
@@ -70,6 +76,13 @@ Outcome replay(const Recording& r, plat::Console& shown, const ReplayOptions& o,
             out.why = rp.difference();
         }
     }
+}
+
+Outcome replay(const Recording& r, plat::Console& shown, const ReplayOptions& o, const Game& game) {
+    Replay rp(r, shown, o);
+    Outcome out = run_replayed(rp, game);
+    out.quit = rp.ended_by_player();
+    if (!out.quit) judge(r, rp, out);
     return out;
 }
 

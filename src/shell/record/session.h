@@ -53,6 +53,15 @@ struct Outcome {
     std::int64_t elapsed_ms = 0;  // of the session's own clock, replayed
 };
 
+// Runs the game under `rp` as main would, its ends (a stop, the input's
+// end, going out of step, a cut, a failure) turned into an outcome; any
+// other exception (a live replay's jump) passes on.
+Outcome run_replayed(Replay& rp, const Game& game);
+
+// The end of a replay the player did not leave: cut where the recording
+// stops short, else checked against the recorded end.
+void judge(const Recording& r, Replay& rp, Outcome& out);
+
 // Replays `r` through `game`, showing on `shown`. No file is read or
 // written and nothing is fetched: the recording answers.
 Outcome replay(const Recording& r, plat::Console& shown, const ReplayOptions& o, const Game& game);
