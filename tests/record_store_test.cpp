@@ -17,6 +17,7 @@ TEST(RecordStore, NamesByStartAndPrunesTheOldest) {
     EXPECT_EQ(rec::stamp(951868800), "2000-03-01_00-00-00");  // a new 400-year era
     EXPECT_EQ(rec::stamp(0), "1970-01-01_00-00-00");
     EXPECT_EQ(rec::stamp(-1), "1969-12-31_23-59-59");
+    EXPECT_EQ(rec::stamp(-86400), "1969-12-31_00-00-00");
     EXPECT_EQ(rec::stamp(-86401), "1969-12-30_23-59-59");
     fs::path dir = fs::temp_directory_path() / ("douding-prune-" + std::to_string(test::os::process_id()));
     fs::remove_all(dir);
@@ -60,6 +61,14 @@ TEST(RecordStore, ReadsTheStartANameSays) {
         {"2026-01-01_00-00-00.txt", false, 0, 0},
         {"mine.ddrec", false, 0, 0},
         {"2026-01-01 00-00-00.ddrec", false, 0, 0},
+        {"2025-12-31_23-59-59.ddrec", true, 1767225599, 1},  // every field at its top
+        {"2026-01-01_00-00-60.ddrec", true, 1767225660, 1},  // a leap second
+        {"2026-00-01_00-00-00.ddrec", false, 0, 0},
+        {"2026-01-00_00-00-00.ddrec", false, 0, 0},
+        {"2026-01-32_00-00-00.ddrec", false, 0, 0},
+        {"2026-01-01_24-00-00.ddrec", false, 0, 0},
+        {"2026-01-01_00-60-00.ddrec", false, 0, 0},
+        {"2026-01-01_00-00-61.ddrec", false, 0, 0},
     };
     for (const Case& c : cases) {
         std::int64_t wall = 0;
@@ -69,7 +78,20 @@ TEST(RecordStore, ReadsTheStartANameSays) {
         EXPECT_EQ(wall, c.wall) << c.name;
         EXPECT_EQ(nth, c.nth) << c.name;
         // Every name the game gives reads back as its start.
-        EXPECT_EQ(rec::stamp(wall), std::string(c.name).substr(0, 19)) << c.name;
+        if (std::string(c.name).substr(17, 2) != "60") {
+            EXPECT_EQ(rec::stamp(wall), std::string(c.name).substr(0, 19)) << c.name;
+        }
+    }
+    // Every day from 1969 past the next 400-year era's end: a date slip in
+    // either direction would misorder the sessions pruning deletes.
+    for (std::int64_t day = -400; day < 160000; ++day) {
+        std::int64_t at = day * 86400 + (day * 7919) % 86400, wall = 0;
+        int nth = 0;
+        std::string name = rec::stamp(at) + ".ddrec";
+        if (!rec::start_of(name, wall, nth) || wall != at) {
+            ADD_FAILURE() << at << " named " << name;
+            break;
+        }
     }
 }
 
