@@ -159,6 +159,32 @@ TEST(RecordFormat, RefusesWhatItCannotTrust) {
     EXPECT_NE(why.find("format 3"), std::string::npos) << why;
 }
 
+TEST(RecordFormat, BoundsEachFieldWhereItIsRead) {
+    using rec::Tag;
+    const std::int64_t u32 = std::int64_t(1) << 32;
+    struct Case {
+        const char* name;
+        rec::Event at_limit, over;
+    } cases[] = {
+        {"a random draw's kind", ev(Tag::Random, 1), ev(Tag::Random, 2)},
+        {"a random draw's text", ev(Tag::Random, 0, std::string(1 << 16, 'x')),
+         ev(Tag::Random, 0, std::string((1 << 16) + 1, 'x'))},
+        {"a window's width", ev(Tag::Window, 100000, {}, 1), ev(Tag::Window, 100001, {}, 1)},
+        {"a window's height", ev(Tag::Window, 1, {}, 100000), ev(Tag::Window, 1, {}, 100001)},
+        {"a file call's result", ev(Tag::File, 1, "p", u32), ev(Tag::File, 1, "p", u32 + 1)},
+        {"a file call with no operation", ev(Tag::File, 1, "p"), ev(Tag::File, 0, "p")},
+        {"an end's status", ev(Tag::End, 255), ev(Tag::End, 256)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec::Recording r;
+        std::string why;
+        EXPECT_TRUE(rec::decode(file_of({c.at_limit}), r, why)) << why;
+        EXPECT_FALSE(rec::decode(file_of({c.over}), r, why));
+        EXPECT_NE(why.find("a damaged"), std::string::npos) << why;
+    }
+}
+
 // ---- whole sessions, in-process -------------------------------------------------
 
 struct Recorded {
