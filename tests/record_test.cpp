@@ -11,6 +11,7 @@
 #include "shell/platform/gbk.h"
 #include "shell/platform/script.h"
 #include "shell/record/format.h"
+#include "shell/record/inspect.h"
 #include "shell/record/session.h"
 #include "shell/record/store.h"
 #include "shell/toolkit.h"
@@ -171,7 +172,7 @@ TEST(RecordFormat, BoundsEachFieldWhereItIsRead) {
          ev(Tag::Random, 0, std::string((1 << 16) + 1, 'x'))},
         {"a window's width", ev(Tag::Window, 100000, {}, 1), ev(Tag::Window, 100001, {}, 1)},
         {"a window's height", ev(Tag::Window, 1, {}, 100000), ev(Tag::Window, 1, {}, 100001)},
-        {"a file call's result", ev(Tag::File, 1, "p", u32), ev(Tag::File, 1, "p", u32 + 1)},
+        {"a file call's path number", ev(Tag::File, 1, "p", u32), ev(Tag::File, 1, "p", u32 + 1)},
         {"a file call with no operation", ev(Tag::File, 1, "p"), ev(Tag::File, 0, "p")},
         {"an end's status", ev(Tag::End, 255), ev(Tag::End, 256)},
     };
@@ -182,6 +183,36 @@ TEST(RecordFormat, BoundsEachFieldWhereItIsRead) {
         EXPECT_TRUE(rec::decode(file_of({c.at_limit}), r, why)) << why;
         EXPECT_FALSE(rec::decode(file_of({c.over}), r, why));
         EXPECT_NE(why.find("a damaged"), std::string::npos) << why;
+    }
+}
+
+TEST(RecordFormat, InspectTellsWhatASessionHeld) {
+    using rec::Tag;
+    const int read = static_cast<int>(rec::FileOp::Read), write = static_cast<int>(rec::FileOp::Write);
+    struct Case {
+        const char* name;
+        std::vector<rec::Event> events;
+        std::vector<std::string> wanted;
+    } cases[] = {
+        {"a minute", {ev(Tag::Key, 60000)}, {"Length: about 1 min 0 s;", "Keys: 1 keystroke;"}},
+        {"just under a minute", {ev(Tag::Key, 59999), ev(Tag::Key, 0)}, {"Length: about 59 s;", "Keys: 2 keystrokes;"}},
+        {"an hour", {ev(Tag::Key, 3600000)}, {"Length: about 1 h 0 min 0 s;"}},
+        {"an hour, a minute and a second", {ev(Tag::Key, 3661000)}, {"Length: about 1 h 1 min 1 s;"}},
+        {"clocks that ran back", {ev(Tag::Steady, -5000), ev(Tag::Wall, -5)}, {"Length: about 0 s;"}},
+        {"files",
+         {ev(Tag::Path, 0, "./user/amy/info"), ev(Tag::Path, 0, "./user/.tmp/x"), ev(Tag::Path, 0, "./settings"),
+          ev(Tag::File, read, "hello", 0, 1), ev(Tag::File, read, {}, 0, 3), ev(Tag::File, read, "gone", 2, 2),
+          ev(Tag::File, read, "x", 3, 1), ev(Tag::File, write, {}, 0, 1)},
+         {"Accounts seen: 1\n  amy\n", "  ./user/amy/info: 5 bytes, read 2 times\n", "  ./settings: missing\n",
+          "  ?: 1 byte\n", "Files read: 3 ", "Other file calls (answers only, no content): 1\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec::Recording r;
+        std::string why;
+        ASSERT_TRUE(rec::decode(file_of(c.events), r, why)) << why;
+        std::string out = rec::inspect(r);
+        for (const std::string& w : c.wanted) EXPECT_NE(out.find(w), std::string::npos) << w << " in\n" << out;
     }
 }
 
