@@ -23,6 +23,7 @@
 
 #include "chapter2/flight.h"
 #include "menu/menu.h"
+#include "instant.h"
 #include "shell/platform/script.h"
 #include "shell/record/format.h"
 #include "shell/record/recorder.h"
@@ -52,33 +53,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-// A console that answers at once: the clock moves only by sleeps, W is held
-// in a player's rhythm (300 ms of every 700 ms).
-class Instant : public plat::Console {
-public:
-    void write(std::string_view) override {}
-    void set_attr(int) override {}
-    void clear() override {}
-    void cursor(bool) override {}
-    void wait_key() override { now_ += 400; }
-    bool held(int vk) override { return vk == 'W' && now_ % 700 < 300; }
-    bool read_line(std::string& line, bool) override {
-        line = "1";
-        return true;
-    }
-    void sleep_ms(long ms) override { now_ += ms; }
-    void sleep_until(std::int64_t d) override {
-        if (d > now_) now_ = d;
-    }
-    std::int64_t steady_ms() override { return now_; }
-    std::int64_t wall_time() override { return 1767225600 + now_ / 1000; }
-    void message_box(std::string_view, std::string_view) override {}
-    void open_url(const std::string&) override {}
-    std::string last_keystroke() override { return "D"; }
-
-private:
-    std::int64_t now_ = 0;
-};
+using bench::Instant;
 
 // A sink that keeps only the count, as a file would.
 struct Counted {

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "chapter2/flight.h"
+#include "instant.h"
 #include "shell/record/format.h"
 #include "shell/record/recorder.h"
 #include "shell/record/seek.h"
@@ -20,33 +21,10 @@
 
 namespace {
 
-// Answers at once; the clock moves only by sleeps; W held 300 ms of 700.
-class Instant : public plat::Console {
+// As a watcher's terminal: Q at once (read only once a jump has landed).
+class Instant : public bench::Instant {
 public:
-    void write(std::string_view) override {}
-    void set_attr(int) override {}
-    void clear() override {}
-    void cursor(bool) override {}
-    void wait_key() override { now_ += 400; }
-    bool held(int vk) override { return vk == 'W' && now_ % 700 < 300; }
-    bool read_line(std::string& line, bool) override {
-        line = "1";
-        return true;
-    }
-    void sleep_ms(long ms) override { now_ += ms; }
-    void sleep_until(std::int64_t d) override {
-        if (d > now_) now_ = d;
-    }
-    std::int64_t steady_ms() override { return now_; }
-    std::int64_t wall_time() override { return 1767225600 + now_ / 1000; }
-    void message_box(std::string_view, std::string_view) override {}
-    void open_url(const std::string&) override {}
-    std::string last_keystroke() override { return "D"; }
-    // As a watcher's terminal: Q at once (read only once a jump has landed).
     int take_char() override { return 'q'; }
-
-private:
-    std::int64_t now_ = 0;
 };
 
 // `minutes` of level 8 on `c`: a key and a marker, then a minute of flight.
